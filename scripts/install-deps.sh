@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Vantor Connector needs.
+# Safe to run again: packages already present are skipped, and apt is only asked when
+# something is missing.
+set -euo pipefail
+
+# Build and run: toolchain, Qt 6 with the web engine, and the libraries the core links.
+build_pkgs=(
+  cmake g++ make pkg-config git
+  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools libqt6opengl6-dev
+  libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev zlib1g-dev
+  libgtest-dev libgmock-dev
+  fonts-dejavu-core fonts-liberation
+  iproute2 util-linux
+)
+# Tests: a display server with a tray, screenshots, PDF text, and the real third-party
+# readers and writers the file formats are checked against.
+test_pkgs=(
+  xvfb xauth xdotool imagemagick trayer poppler-utils
+  zip unzip p7zip-full python3 python3-dbfread python3-dbf
+)
+
+wanted=("${build_pkgs[@]}")
+if [ "${1:-}" != "--build-only" ]; then wanted+=("${test_pkgs[@]}"); fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
