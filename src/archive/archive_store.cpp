@@ -1,0 +1,497 @@
+#include "archive/archive_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/archive_error.h"
+#include "archive/zip_codec.h"
+#include "archive/zip_crypto.h"
+#include "platform/codepage.h"
+
+namespace vantor::archive {
+namespace {
+
+using platform::readExactAt;
+using platform::UniqueFd;
+
+constexpr std::uint16_t kWrittenVersion = 20;
+constexpr std::uint32_t kArchiveAttribute = 32;
+constexpr int kCompressionLevel = 1;
+constexpr std::uint64_t kZip32Limit = 0xFFFFFFFFull;
+
+char foldAtoZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (foldAtoZ(a[i]) != foldAtoZ(b[i])) return false;
+  return true;
+}
+
+// Entry names are stored in the OEM code page. A stored name the ANSI code page has no
+// character for keeps its bytes, so the entry still lists and can still be copied.
+std::string nameFromArchive(const std::string& oem) {
+  try {
+    return platform::oemToAnsi(oem);
+  } catch (const platform::CodepageError&) {
+    return oem;
+  }
+}
+
+std::string nameForArchive(const std::string& ansi) {
+  try {
+    return platform::ansiToOem(ansi);
+  } catch (const platform::CodepageError&) {
+    return ansi;
+  }
+}
+
+// Another store holding the file open for writing denies this one writing. The lock is
+// tied to the open file, so two stores in one process exclude each other as well.
+bool lockForWriting(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+[[noreturn]] void throwWriteFailure(const std::string& file, const std::string& why) {
+  throw ArchiveError(kErrorCannotWrite, "Cannot write file \"" + file + "\": " + why);
+}
+
+// Builds one entry's local record (header and data) and central directory record, the
+// local header offset of the latter still 0.
+struct NewEntry {
+  std::string local;
+  std::string central;
+};
+
+NewEntry encodeEntry(const std::string& name, std::string_view content, const std::string& password) {
+  if (content.size() >= kZip32Limit) throw zip64Error(name);
+  std::uint32_t crc = crc32Of(content);
+  std::string data = deflateRaw(content, kCompressionLevel);
+  std::uint16_t flags = 0;
+  if (!password.empty()) {
+    flags |= zip::kFlagEncrypted;
+    std::string header(kEncryptionHeaderSize, '\0');
+    randombytes_buf(header.data(), 10);
+    header[10] = static_cast<char>((crc >> 16) & 0xff);
+    header[11] = static_cast<char>((crc >> 24) & 0xff);
+    data.insert(0, header);
+    ZipCipher cipher(password);
+    cipher.encrypt(reinterpret_cast<unsigned char*>(data.data()), data.size());
+  }
+  if (data.size() >= kZip32Limit) throw zip64Error(name);
+  std::string storedName = nameForArchive(name);
+  if (storedName.size() > 0xFFFF) throw zip64Error(name);
+
+  NewEntry e;
+  auto common = [&](std::string& out) {
+    zip::put16(out, kWrittenVersion);  // version needed to extract
+    zip::put16(out, flags);
+    zip::put16(out, zip::kMethodDeflated);
+    zip::put16(out, 0);  // time
+    zip::put16(out, 0);  // date
+    zip::put32(out, crc);
+    zip::put32(out, static_cast<std::uint32_t>(data.size()));
+    zip::put32(out, static_cast<std::uint32_t>(content.size()));
+    zip::put16(out, static_cast<std::uint16_t>(storedName.size()));
+    zip::put16(out, 0);  // extra field length
+  };
+  zip::put32(e.local, zip::kLocalSignature);
+  common(e.local);
+  e.local += storedName;
+  e.local += data;
+
+  zip::put32(e.central, zip::kCentralSignature);
+  zip::put16(e.central, kWrittenVersion);  // version made by: 2.0, MS-DOS host (OEM names)
+  common(e.central);
+  zip::put16(e.central, 0);  // comment length
+  zip::put16(e.central, 0);  // disk number start
+  zip::put16(e.central, 0);  // internal attributes
+  zip::put32(e.central, kArchiveAttribute);
+  zip::put32(e.central, 0);  // local header offset, set when the archive is laid out
+  e.central += storedName;
+  return e;
+}
+
+}  // namespace
+
+bool entryNameMatches(std::string_view pattern, std::string_view name) {
+  // Iterative wildcard match with one backtrack point for the last '*'.
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || foldAtoZ(pattern[p]) == foldAtoZ(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void ArchiveStore::OpenStore() {
+  CloseStore();
+  if (sodium_init() < 0) throw ArchiveError(kErrorCannotOpen, "no source of random bytes");
+  auto cannotOpen = [this]() {
+    return ArchiveError(kErrorCannotOpen, "Cannot open file \"" + FileName + "\": " + std::strerror(errno));
+  };
+  if (FileName.empty()) {
+    errno = ENOENT;
+    throw cannotOpen();
+  }
+  UniqueFd fd(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd && errno == ENOENT) {
+    // A missing archive is never an error: an empty one is started there at once.
+    fd.reset(::open(FileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd && errno == EEXIST) fd.reset(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
+  }
+  bool readOnly = false;
+  if (fd && !lockForWriting(fd.get())) fd.reset();
+  if (!fd) {
+    fd.reset(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) throw cannotOpen();
+    readOnly = true;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    throw cannotOpen();
+  }
+  fd_ = std::move(fd);
+  readOnly_ = readOnly;
+  readDirectory();
+}
+
+void ArchiveStore::CloseStore() {
+  if (!fd_) return;
+  // A new archive that got no entry is still an empty file: make it a valid empty archive.
+  if (!readOnly_ && platform::fileSize(fd_.get()) == 0) {
+    try {
+      platform::writeAll(fd_.get(), zip::encodeEndRecord({}));
+      ::fsync(fd_.get());
+    } catch (const std::exception&) {
+      // An empty file is as good as an empty archive to this store; nothing is lost.
+    }
+  }
+  fd_.reset();
+  readOnly_ = false;
+  entries_.clear();
+  leadingSize_ = 0;
+}
+
+void ArchiveStore::readDirectory() {
+  entries_.clear();
+  const int fd = fd_.get();
+  const std::uint64_t size = platform::fileSize(fd);
+  leadingSize_ = size;  // until an archive is found, the whole file is leading data
+
+  // 1. The end record, searched backwards through the last bytes of the file.
+  const std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(size, zip::kEndSearchSpan));
+  if (span < zip::kEndRecordSize) return;
+  std::string tail(span, '\0');
+  if (!readExactAt(fd, tail.data(), span, size - span)) return;
+  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+  std::size_t found = std::string::npos;
+  for (std::size_t p = span - zip::kEndRecordSize + 1; p-- > 0;) {
+    if (zip::get32(t + p) == zip::kEndSignature &&
+        p + zip::kEndRecordSize + zip::get16(t + p + 20) <= span) {
+      found = p;
+      break;
+    }
+  }
+  // 2. No end record: an archive with no entries.
+  if (found == std::string::npos) return;
+  const std::uint64_t endPos = size - span + found;
+  const zip::EndRecord end = zip::parseEndRecord(t + found);
+
+  // 3./4. The central directory: where the end record says, or, when the offsets count from
+  // the start of an archive that other data precedes, right before the end record.
+  auto hasCentralAt = [&](std::uint64_t pos) {
+    if (end.centralSize == 0) return pos + end.centralSize <= endPos;
+    unsigned char sig[4];
+    return pos + end.centralSize <= endPos && readExactAt(fd, sig, 4, pos) &&
+           zip::get32(sig) == zip::kCentralSignature;
+  };
+  std::uint64_t centralStart;
+  if (hasCentralAt(end.centralOffset)) {
+    centralStart = end.centralOffset;
+  } else if (endPos >= end.centralSize && hasCentralAt(endPos - end.centralSize)) {
+    centralStart = endPos - end.centralSize;
+  } else {
+    return;
+  }
+  std::string central(end.centralSize, '\0');
+  if (!readExactAt(fd, central.data(), central.size(), centralStart)) return;
+
+  std::vector<ArchiveEntry> entries;
+  const auto* c = reinterpret_cast<const unsigned char*>(central.data());
+  for (std::size_t pos = 0; pos < central.size();) {
+    if (central.size() - pos < zip::kCentralHeaderSize || zip::get32(c + pos) != zip::kCentralSignature)
+      return;  // cut short or not a record: no entries
+    ArchiveEntry e;
+    e.header = zip::parseCentralHeader(c + pos);
+    if (central.size() - pos < e.header.recordSize()) return;
+    e.centralRecord = central.substr(pos, e.header.recordSize());
+    e.name = nameFromArchive(central.substr(pos + zip::kCentralHeaderSize, e.header.nameLength));
+    e.localOffset = e.header.localHeaderOffset;
+    pos += e.header.recordSize();
+    entries.push_back(std::move(e));
+  }
+  entries_ = std::move(entries);
+  leadingSize_ = centralStart;
+  if (!entries_.empty()) findArchiveStart(centralStart);
+}
+
+// 5. Where the archive starts in the file: the first position from the first entry's
+// recorded offset on that holds that entry's local header. When offsets were recorded
+// relative to the archive rather than the file, that start is added to each.
+void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
+  const int fd = fd_.get();
+  const ArchiveEntry& first = entries_.front();
+  const std::string storedName = first.centralRecord.substr(zip::kCentralHeaderSize, first.header.nameLength);
+  const std::size_t probeSize = zip::kLocalHeaderSize + storedName.size();
+
+  auto matchesAt = [&](const unsigned char* p) {
+    zip::LocalHeader h = zip::parseLocalHeader(p);
+    return zip::get32(p) == zip::kLocalSignature && h.method == first.header.method &&
+           h.flags == first.header.flags && h.nameLength == storedName.size() &&
+           std::memcmp(p + zip::kLocalHeaderSize, storedName.data(), storedName.size()) == 0;
+  };
+
+  std::uint64_t start = std::min<std::uint64_t>(first.header.localHeaderOffset, centralStart);
+  std::optional<std::uint64_t> archiveStart;
+  // Scan in windows that overlap by one probe, so a header across a window edge is seen.
+  constexpr std::size_t kWindow = 1 << 16;
+  std::string buf;
+  for (std::uint64_t pos = start; pos + probeSize <= centralStart && !archiveStart;) {
+    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow + probeSize, centralStart - pos));
+    buf.resize(len);
+    if (!readExactAt(fd, buf.data(), len, pos)) break;
+    const auto* b = reinterpret_cast<const unsigned char*>(buf.data());
+    for (std::size_t i = 0; i + probeSize <= len; ++i) {
+      const void* hit = std::memchr(b + i, 'P', len - probeSize + 1 - i);
+      if (!hit) break;
+      i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - b);
+      if (matchesAt(b + i)) {
+        archiveStart = pos + i;
+        break;
+      }
+    }
+    pos += kWindow;
+  }
+  if (!archiveStart) return;  // offsets used as recorded; reads will fail their checks
+  leadingSize_ = *archiveStart;
+  auto decider = std::find_if(entries_.begin(), entries_.end(),
+                              [](const ArchiveEntry& e) { return e.header.compressedSize != 0; });
+  if (decider != entries_.end() && decider->header.localHeaderOffset < *archiveStart)
+    for (auto& e : entries_) e.localOffset = e.header.localHeaderOffset + *archiveStart;
+}
+
+const ArchiveEntry* ArchiveStore::findEntry(std::string_view name) const {
+  for (const auto& e : entries_)
+    if (sameNameIgnoringCase(e.name, name)) return &e;
+  for (const auto& e : entries_)
+    if (entryNameMatches(name, e.name)) return &e;
+  return nullptr;
+}
+
+bool ArchiveStore::HasEntry(std::string_view name) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const ArchiveEntry& e) { return entryNameMatches(name, e.name); });
+}
+
+// The entry's stored bytes (encryption header included), checked against the file.
+std::string ArchiveStore::readRawData(const ArchiveEntry& entry) const {
+  const int fd = fd_.get();
+  const std::uint64_t size = platform::fileSize(fd);
+  unsigned char local[zip::kLocalHeaderSize];
+  if (entry.localOffset > size || !readExactAt(fd, local, sizeof local, entry.localOffset) ||
+      zip::get32(local) != zip::kLocalSignature)
+    throw dataCheckError();
+  zip::LocalHeader h = zip::parseLocalHeader(local);
+  std::uint64_t dataStart = entry.localOffset + zip::kLocalHeaderSize + h.nameLength + h.extraLength;
+  std::uint64_t compressed = entry.header.compressedSize;
+  if (dataStart > size || compressed > size - dataStart) throw dataCheckError();
+  std::string data(static_cast<std::size_t>(compressed), '\0');
+  if (!readExactAt(fd, data.data(), data.size(), dataStart)) throw dataCheckError();
+  return data;
+}
+
+bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
+  if (!fd_) throw ArchiveError(kErrorNotOpen, "Archive is not open");
+  const ArchiveEntry* entry = findEntry(name);
+  if (!entry) throw notFoundError(std::string(name));
+  const zip::CentralHeader& h = entry->header;
+  if ((h.method != zip::kMethodStored && h.method != zip::kMethodDeflated) ||
+      h.uncompressedSize == kZip32Limit || h.compressedSize == kZip32Limit)
+    throw dataCheckError();
+
+  std::string data = readRawData(*entry);
+  if (h.flags & zip::kFlagEncrypted) {
+    if (data.size() < kEncryptionHeaderSize) throw dataCheckError();
+    // Tools that write a data descriptor check the password against the time's high byte.
+    const unsigned char check = (h.flags & zip::kFlagDataDescriptor)
+                                    ? static_cast<unsigned char>(h.time >> 8)
+                                    : static_cast<unsigned char>(h.crc32 >> 24);
+    for (;;) {
+      ZipCipher cipher(Password);
+      unsigned char header[kEncryptionHeaderSize];
+      std::memcpy(header, data.data(), sizeof header);
+      cipher.decrypt(header, sizeof header);
+      if (header[kEncryptionHeaderSize - 1] == check) {
+        cipher.decrypt(reinterpret_cast<unsigned char*>(data.data()) + kEncryptionHeaderSize,
+                       data.size() - kEncryptionHeaderSize);
+        data.erase(0, kEncryptionHeaderSize);
+        break;
+      }
+      std::optional<std::string> typed = passwordPrompt ? passwordPrompt(entry->name) : std::nullopt;
+      if (!typed) return false;
+      Password = *typed;
+    }
+  }
+
+  std::string content;
+  if (h.method == zip::kMethodStored) {
+    if (data.size() != h.uncompressedSize) throw dataCheckError();
+    content = std::move(data);
+  } else {
+    auto inflated = inflateRaw(data, h.uncompressedSize);
+    if (!inflated) throw dataCheckError();
+    content = std::move(*inflated);
+  }
+  if (crc32Of(content) != h.crc32) throw dataCheckError();
+  stream += content;
+  return true;
+}
+
+std::string ArchiveStore::ReadEntryText(std::string_view name) {
+  std::string text;
+  ReadEntry(name, text);
+  return text;
+}
+
+void ArchiveStore::WriteEntry(std::string_view name, std::string_view stream) {
+  WriteEntries({{std::string(name), stream}});
+}
+
+// Length of an entry's local record in the file: header, name, extra, data and, when the
+// entry has one, its data descriptor.
+std::uint64_t ArchiveStore::localRecordSize(const ArchiveEntry& entry) const {
+  const int fd = fd_.get();
+  const std::uint64_t size = platform::fileSize(fd);
+  unsigned char local[zip::kLocalHeaderSize];
+  if (!readExactAt(fd, local, sizeof local, entry.localOffset) || zip::get32(local) != zip::kLocalSignature)
+    throw dataCheckError();
+  zip::LocalHeader h = zip::parseLocalHeader(local);
+  std::uint64_t length = zip::kLocalHeaderSize + h.nameLength + h.extraLength + entry.header.compressedSize;
+  if (entry.header.flags & zip::kFlagDataDescriptor) {
+    unsigned char sig[4];
+    bool signedDescriptor = readExactAt(fd, sig, 4, entry.localOffset + length) &&
+                            zip::get32(sig) == zip::kDescriptorSignature;
+    length += signedDescriptor ? 16 : 12;
+  }
+  if (entry.localOffset + length > size) throw dataCheckError();
+  return length;
+}
+
+void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::string_view>>& items) {
+  if (!fd_) throw ArchiveError(kErrorNotOpen, "Archive is not open");
+  if (readOnly_) throw readOnlyError();
+
+  // The new directory: existing entries in their order, a written name replacing the entry
+  // it matches (letter case ignored) in place, new names at the end.
+  struct Slot {
+    std::string name;
+    const ArchiveEntry* old = nullptr;  // null for an entry written now
+    NewEntry fresh;
+  };
+  std::vector<Slot> slots;
+  for (const auto& e : entries_) slots.push_back({e.name, &e, {}});
+  for (const auto& [name, content] : items) {
+    Slot slot{name, nullptr, encodeEntry(name, content, Password)};
+    auto same = std::find_if(slots.begin(), slots.end(),
+                             [&](const Slot& s) { return sameNameIgnoringCase(s.name, name); });
+    if (same != slots.end())
+      *same = std::move(slot);
+    else
+      slots.push_back(std::move(slot));
+  }
+  if (slots.size() > 0xFFFF) throw zip64Error(slots.back().name);
+
+  // Everything goes to a new file beside the old one, which replaces it only when complete.
+  std::optional<platform::AtomicFile> out;
+  try {
+    out.emplace(FileName);
+  } catch (const std::exception& e) {
+    throwWriteFailure(FileName, e.what());
+  }
+  const int src = fd_.get();
+  const int dst = out->fd();
+  std::uint64_t written = 0;
+  std::string centralDirectory;
+  try {
+    auto copyRange = [&](std::uint64_t from, std::uint64_t count) {
+      std::string buf;
+      while (count > 0) {
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20));
+        buf.resize(chunk);
+        if (!readExactAt(src, buf.data(), chunk, from)) throw dataCheckError();
+        platform::writeAll(dst, buf);
+        from += chunk;
+        count -= chunk;
+      }
+    };
+    copyRange(0, leadingSize_);
+    written = leadingSize_;
+    for (const Slot& s : slots) {
+      if (written >= kZip32Limit) throw zip64Error(s.name);
+      std::string record = s.old ? s.old->centralRecord : s.fresh.central;
+      zip::set32(reinterpret_cast<unsigned char*>(record.data()) + zip::kCentralLocalOffsetField,
+                 static_cast<std::uint32_t>(written));
+      centralDirectory += record;
+      if (s.old) {
+        std::uint64_t length = localRecordSize(*s.old);
+        copyRange(s.old->localOffset, length);
+        written += length;
+      } else {
+        platform::writeAll(dst, s.fresh.local);
+        written += s.fresh.local.size();
+      }
+    }
+    if (written + centralDirectory.size() >= kZip32Limit) throw zip64Error(slots.back().name);
+    zip::EndRecord end;
+    end.entriesOnDisk = end.entriesTotal = static_cast<std::uint16_t>(slots.size());
+    end.centralSize = static_cast<std::uint32_t>(centralDirectory.size());
+    end.centralOffset = static_cast<std::uint32_t>(written);
+    platform::writeAll(dst, centralDirectory + zip::encodeEndRecord(end));
+  } catch (const ArchiveError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throwWriteFailure(FileName, e.what());
+  }
+
+  // Lock the new file before it takes the old one's place, so no other store slips in.
+  lockForWriting(dst);
+  try {
+    fd_ = out->commit();
+  } catch (const std::exception& e) {
+    throwWriteFailure(FileName, e.what());
+  }
+  readDirectory();
+}
+
+}  // namespace vantor::archive

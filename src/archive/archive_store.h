@@ -1,0 +1,78 @@
+#pragma once
+// The protected archive store: a ZIP archive with a password through which the settings
+// and the login vault are read and written. A caller sets FileName and Password, opens,
+// reads or writes entries, and closes, all within one action.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "archive/zip_format.h"
+#include "platform/file_io.h"
+
+namespace vantor::archive {
+
+struct ArchiveEntry {
+  std::string name;                // in the ANSI code page
+  zip::CentralHeader header;       // as the central directory records it
+  std::string centralRecord;       // the whole central directory record, name to comment
+  std::uint64_t localOffset = 0;   // where the local header is in the file
+};
+
+// Asked for another password when an entry does not decrypt with Password. Returns the
+// text typed, or nothing for Cancel.
+using PasswordPrompt = std::function<std::optional<std::string>(const std::string& entryName)>;
+
+class ArchiveStore {
+ public:
+  std::string FileName;
+  std::string Password;  // bytes in the ANSI code page; empty writes unencrypted entries
+  PasswordPrompt passwordPrompt;  // the default answers Cancel
+
+  ArchiveStore() = default;
+  ~ArchiveStore() { CloseStore(); }
+  ArchiveStore(const ArchiveStore&) = delete;
+  ArchiveStore& operator=(const ArchiveStore&) = delete;
+
+  // Opens FileName, creating an empty archive when no file is there. Falls back to reading
+  // only when the file can't be opened for writing or another store has it open for writing.
+  void OpenStore();
+  // Releases the file; a new archive that got no entry becomes a valid empty archive.
+  void CloseStore();
+
+  bool HasEntry(std::string_view name) const;
+  // Appends the entry's content to `stream`. Returns false, leaving `stream` untouched, when
+  // the user cancelled the password prompt.
+  bool ReadEntry(std::string_view name, std::string& stream);
+  std::string ReadEntryText(std::string_view name);
+  void WriteEntry(std::string_view name, std::string_view stream);
+  void WriteEntryText(std::string_view name, std::string_view text) { WriteEntry(name, text); }
+  // Adds or replaces several entries in one update of the file.
+  void WriteEntries(const std::vector<std::pair<std::string, std::string_view>>& entries);
+
+  bool isOpen() const { return static_cast<bool>(fd_); }
+  bool isReadOnly() const { return readOnly_; }
+  const std::vector<ArchiveEntry>& entries() const { return entries_; }
+
+ private:
+  void readDirectory();
+  void findArchiveStart(std::uint64_t centralStart);
+  const ArchiveEntry* findEntry(std::string_view name) const;
+  std::string readRawData(const ArchiveEntry& entry) const;
+  std::uint64_t localRecordSize(const ArchiveEntry& entry) const;
+
+  platform::UniqueFd fd_;
+  bool readOnly_ = false;
+  std::uint64_t leadingSize_ = 0;  // bytes before the archive (an executable, say)
+  std::vector<ArchiveEntry> entries_;
+};
+
+// Name matching of the store: letter case is ignored (A to Z only) and, in `pattern`,
+// '*' stands for any run of characters and '?' for any one character.
+bool entryNameMatches(std::string_view pattern, std::string_view name);
+
+}  // namespace vantor::archive

@@ -1,0 +1,19 @@
+#pragma once
+// Deflate, inflate and CRC-32 of entry data, through zlib.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantor::archive {
+
+std::uint32_t crc32Of(std::string_view data);
+// Raw deflate (no zlib header), as ZIP method 8 stores it.
+std::string deflateRaw(std::string_view data, int level);
+// Inflates raw deflate data that must give exactly `expectedSize` bytes. Output never grows
+// past that size, so a lying size field can't make it allocate without bound. Nothing when
+// the data is damaged or its size differs.
+std::optional<std::string> inflateRaw(std::string_view data, std::uint64_t expectedSize);
+
+}  // namespace vantor::archive

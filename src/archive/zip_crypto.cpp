@@ -1,0 +1,46 @@
+#include "archive/zip_crypto.h"
+
+#include <zlib.h>
+
+namespace vantor::archive {
+namespace {
+
+// One step of the CRC-32 that the cipher's key schedule is built on: zlib's table.
+std::uint32_t crcStep(std::uint32_t crc, unsigned char byte) {
+  static const z_crc_t* table = get_crc_table();
+  return table[(crc ^ byte) & 0xff] ^ (crc >> 8);
+}
+
+}  // namespace
+
+ZipCipher::ZipCipher(std::string_view password) {
+  for (char c : password) update(static_cast<unsigned char>(c));
+}
+
+unsigned char ZipCipher::keystreamByte() const {
+  std::uint16_t temp = static_cast<std::uint16_t>(key2_ | 2);
+  return static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
+}
+
+void ZipCipher::update(unsigned char plain) {
+  key0_ = crcStep(key0_, plain);
+  key1_ = (key1_ + (key0_ & 0xff)) * 134775813u + 1;
+  key2_ = crcStep(key2_, static_cast<unsigned char>(key1_ >> 24));
+}
+
+void ZipCipher::encrypt(unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    unsigned char plain = data[i];
+    data[i] = plain ^ keystreamByte();
+    update(plain);
+  }
+}
+
+void ZipCipher::decrypt(unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    data[i] ^= keystreamByte();
+    update(data[i]);
+  }
+}
+
+}  // namespace vantor::archive

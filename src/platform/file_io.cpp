@@ -1,0 +1,124 @@
+#include "platform/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace vantor::platform {
+namespace {
+
+[[noreturn]] void throwErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string folderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) reset(other.release());
+  return *this;
+}
+
+int UniqueFd::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+bool readExactAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
+  auto* out = static_cast<char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+long readSome(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    return static_cast<long>(n);
+  }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno("write");
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+std::uint64_t fileSize(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throwErrno("fstat");
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+AtomicFile::AtomicFile(const std::string& target) : target_(target) {
+  auto slash = target.rfind('/');
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folderOf(target) + "/." + base + ".new-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throwErrno("cannot create a file beside " + target);
+  fd_.reset(fd);
+  tempPath_.assign(name.data());
+  // mkstemp creates the file private to its owner; keep the target's own mode instead,
+  // or the usual mode of a new file when there is no target yet.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+}
+
+AtomicFile::~AtomicFile() {
+  if (!committed_) ::unlink(tempPath_.c_str());
+}
+
+std::function<void(const std::string&)>& AtomicFile::beforeRenameHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+UniqueFd AtomicFile::commit() {
+  if (::fsync(fd_.get()) != 0) throwErrno("cannot flush " + tempPath_);
+  if (auto& hook = beforeRenameHook()) hook(tempPath_);
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) throwErrno("cannot replace " + target_);
+  committed_ = true;
+  UniqueFd folder(::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+  return std::move(fd_);
+}
+
+}  // namespace vantor::platform

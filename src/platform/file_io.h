@@ -1,0 +1,65 @@
+#pragma once
+// Small POSIX file helpers shared by the file formats: an owning descriptor, exact reads at
+// an offset, complete writes, and a file that replaces its target atomically on commit.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vantor::platform {
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release();
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads exactly `size` bytes at `offset`; false when the file ends first or a read fails.
+bool readExactAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
+// Reads up to `size` bytes from the current position, retrying on EINTR; -1 on error.
+long readSome(int fd, void* buffer, std::size_t size);
+// Writes all bytes at the current position; throws std::system_error on failure.
+void writeAll(int fd, std::string_view bytes);
+std::uint64_t fileSize(int fd);
+
+// A new file beside `target` that takes the target's place only on commit(): a crash or an
+// error before that leaves the target as it was. The new file keeps the target's mode.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& target);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  int fd() const { return fd_.get(); }
+  const std::string& tempPath() const { return tempPath_; }
+  // Flushes the new file to disk, renames it over the target and flushes the folder.
+  // Returns the open descriptor of the file now at the target's path.
+  UniqueFd commit();
+
+  // Test seam: runs after the new file is complete and flushed, before the rename.
+  static std::function<void(const std::string& tempPath)>& beforeRenameHook();
+
+ private:
+  std::string target_;
+  std::string tempPath_;
+  UniqueFd fd_;
+  bool committed_ = false;
+};
+
+}  // namespace vantor::platform
