@@ -18,8 +18,9 @@ ZipCipher::ZipCipher(std::string_view password) {
 }
 
 unsigned char ZipCipher::keystreamByte() const {
-  std::uint16_t temp = static_cast<std::uint16_t>(key2_ | 2);
-  return static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
+  // Unsigned 32-bit arithmetic: the 16-bit product overflows a signed int.
+  const std::uint32_t temp = (key2_ | 2) & 0xffff;
+  return static_cast<unsigned char>(((temp * (temp ^ 1)) >> 8) & 0xff);
 }
 
 void ZipCipher::update(unsigned char plain) {
