@@ -1,0 +1,91 @@
+// Drives the vantor-brand program the way a distributor's script would.
+
+#include <gtest/gtest.h>
+
+#include "build_config.h"
+#include "support/test_support.h"
+
+using namespace vantor::test;
+
+namespace {
+
+CommandResult brand(const std::string& arguments) { return runCommand(std::string(VANTOR_BRAND_TOOL) + " " + arguments); }
+
+}  // namespace
+
+TEST(BrandTool, PackAttachListCatExtract) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  // UTF-8 with a byte-order mark, as editors write it; stored as Windows-1252.
+  writeFile(brandDir + "/branding.txt", "\xEF\xBB\xBF" "BookID=demo\r\nMainTitle=Caf\xC3\xA9\r\n");
+  writeFile(brandDir + "/siteinfo.txt", "Site1url=http://127.0.0.1/\r\n");
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\xC3\xA9\xFF\xD9", 15);
+  writeFile(brandDir + "/mainbanner.jpg", jpeg);
+
+  CommandResult pack = brand("pack " + brandDir + " -o " + dir.file("demo.zip"));
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  EXPECT_NE(pack.output.find("packed 3 entries"), std::string::npos) << pack.output;
+
+  // The archive is an ordinary encrypted ZIP for Python, with the settings password.
+  const std::string script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1]); z.setpassword(sys.argv[2].encode())\n"
+      "sys.stdout.write(repr(z.read('branding.txt')) + ' ' + repr(z.read('mainbanner.jpg')))\n";
+  writeFile(dir.file("read.py"), script);
+  CommandResult py = runCommand("python3 " + dir.file("read.py") + " " + dir.file("demo.zip") + " " +
+                                shellQuote(vantor::build::kSettingsPassword));
+  EXPECT_EQ(py.output,
+            "b'BookID=demo\\r\\nMainTitle=Caf\\xe9\\r\\n' b'\\xff\\xd8\\xff\\xe0\\x00\\x10JFIF\\x00\\xc3\\xa9\\xff\\xd9'");
+
+  // The branded program still runs, and carries the archive.
+  const std::string program = dir.file("true-branded");
+  CommandResult attach = brand("attach /bin/true " + dir.file("demo.zip") + " -o " + program);
+  ASSERT_EQ(attach.exitCode, 0) << attach.output;
+  EXPECT_EQ(runCommand(program).exitCode, 0);
+  EXPECT_EQ(runCommand("unzip -tq -P " + shellQuote(vantor::build::kSettingsPassword) + " " + program).exitCode, 0);
+
+  CommandResult list = brand("list " + program);
+  EXPECT_EQ(list.output, "29\tbranding.txt\n15\tmainbanner.jpg\n28\tsiteinfo.txt\n");
+  EXPECT_EQ(brand("cat " + program + " MAINBANNER.JPG").output, jpeg);
+
+  ASSERT_EQ(brand("extract " + program + " -o " + dir.file("out.zip")).exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("out.zip")), readFile(dir.file("demo.zip")));
+}
+
+TEST(BrandTool, ErrorsAreClearAndNonZero) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  writeFile(brandDir + "/branding.txt", "BookID=demo\nMainTitle=\xE4\xB8\xAD\n");
+  writeFile(dir.file("plain"), "not a program with an archive");
+  ASSERT_EQ(runCommand("cp " + fixture("archive/sfx-rebased.bin") + " " + dir.file("branded")).exitCode, 0);
+
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"pack " + brandDir + " -o " + dir.file("x.zip"), 1, "branding.txt line 2"},
+      {"pack " + brandDir, 2, "Usage: vantor-brand pack DIR -o ARCHIVE"},
+      {"frobnicate", 2, "unknown command 'frobnicate'"},
+      {"list " + dir.file("missing"), 1, "no such file"},
+      {"list " + dir.file("plain"), 1, "holds no archive"},
+      {"cat " + dir.file("branded") + " nothing.txt --password-file /dev/null", 1,
+       "zip: File \"nothing.txt\" not found - Native error: 00015"},
+      {"cat " + dir.file("branded") + " siteinfo.txt", 1, "wrong password for siteinfo.txt"},
+      {"attach " + dir.file("branded") + " " + fixture("archive/infozip-stored.zip") + " -o " + dir.file("y"), 1,
+       "already ends with an archive"},
+      {"attach /bin/true " + fixture("archive/with-comment.zip") + " -o " + dir.file("y"), 1,
+       "not a ZIP archive without comment"},
+      {"extract " + dir.file("plain") + " -o " + dir.file("z.zip"), 1, "result -1: no archive ends the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    CommandResult r = brand(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(runCommand("ls -A " + dir.path()).output, "brand\nbranded\nplain\n");
+  EXPECT_EQ(brand("pack --help").exitCode, 0);
+}

@@ -1,0 +1,150 @@
+#include "brand_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/appended_archive.h"
+#include "archive/archive_attach.h"
+#include "archive/archive_store.h"
+#include "platform/codepage.h"
+#include "text_entries.h"
+
+namespace fs = std::filesystem;
+
+namespace vantor::brand {
+namespace {
+
+std::string readWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Opens an existing archive or branded program for reading its entries.
+void openExisting(archive::ArchiveStore& store, const std::string& path, const std::string& password) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw std::runtime_error(path + ": no such file");
+  if (!S_ISREG(st.st_mode)) throw std::runtime_error(path + ": not a regular file");
+  store.FileName = path;
+  store.Password = password;
+  store.OpenStore();
+}
+
+const char* appendedResultText(int code) {
+  switch (code) {
+    case archive::kAppendedNoArchive: return "no archive ends the file";
+    case archive::kAppendedNoSource: return "no source path was given";
+    case archive::kAppendedCannotOpen: return "the source can't be opened";
+    case archive::kAppendedCannotCreate: return "the target file can't be created";
+    case archive::kAppendedDamaged: return "the appended archive's records contradict the file";
+    case archive::kAppendedCannotWrite: return "the target could not be written completely";
+    default: return "unknown result";
+  }
+}
+
+}  // namespace
+
+int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  const fs::path dir = o.operands[0];
+  if (!fs::is_directory(dir)) {
+    err << "pack: " << dir.string() << " is not a folder\n";
+    return 1;
+  }
+  std::vector<fs::path> files;
+  for (const auto& item : fs::directory_iterator(dir)) {
+    if (!item.is_regular_file()) {
+      err << "pack: " << item.path().string() << " is not a regular file; a settings archive holds flat files only\n";
+      return 1;
+    }
+    files.push_back(item.path());
+  }
+  std::sort(files.begin(), files.end());
+
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& file : files) {
+    const std::string fileName = file.filename().string();
+    std::string name;
+    try {
+      name = platform::utf8ToAnsi(fileName);
+    } catch (const platform::CodepageError&) {
+      err << "pack: the file name " << fileName << " can't be stored in " << platform::ansiCodepage() << "\n";
+      return 1;
+    }
+    std::string content = readWholeFile(file);
+    if (isTextEntry(fileName)) content = textEntryToAnsi(fileName, content);
+    entries.emplace_back(name, std::move(content));
+  }
+
+  // Build the archive under a temporary name beside the output, then put it in place, so
+  // an old archive of that name is replaced whole or not at all.
+  const fs::path output = fs::absolute(o.output);
+  const std::string temp = output.parent_path().string() + "/." + output.filename().string() + ".pack-" +
+                           std::to_string(::getpid());
+  fs::remove(temp);
+  try {
+    archive::ArchiveStore store;
+    store.FileName = temp;
+    store.Password = o.password;
+    store.OpenStore();
+    std::vector<std::pair<std::string, std::string_view>> views(entries.begin(), entries.end());
+    store.WriteEntries(views);
+    store.CloseStore();
+    fs::rename(temp, output);
+  } catch (...) {
+    fs::remove(temp);
+    throw;
+  }
+  for (const auto& [name, content] : entries)
+    out << "  " << content.size() << "\t" << platform::ansiToUtf8(name) << "\n";
+  out << "packed " << entries.size() << " entries into " << o.output << "\n";
+  return 0;
+}
+
+int attachCommand(const Options& o, std::ostream& out, std::ostream&) {
+  archive::attachArchive(o.operands[0], o.operands[1], o.output);
+  out << "wrote " << o.output << " (" << fs::file_size(o.output) << " bytes: " << o.operands[0] << " + "
+      << o.operands[1] << ")\n";
+  return 0;
+}
+
+int listCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  archive::ArchiveStore store;
+  openExisting(store, o.operands[0], o.password);
+  if (store.entries().empty() && archive::HasAppendedArchive(o.operands[0]) != archive::kAppendedOk) {
+    err << "list: " << o.operands[0] << " holds no archive\n";
+    return 1;
+  }
+  for (const auto& e : store.entries())
+    out << e.header.uncompressedSize << "\t" << platform::ansiToUtf8(e.name) << "\n";
+  return 0;
+}
+
+int catCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  archive::ArchiveStore store;
+  openExisting(store, o.operands[0], o.password);
+  std::string content;
+  if (!store.ReadEntry(platform::utf8ToAnsi(o.operands[1]), content)) {
+    err << "cat: wrong password for " << o.operands[1] << "\n";
+    return 1;
+  }
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return out ? 0 : 1;
+}
+
+int extractCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  const int result = archive::ExtractAppendedArchive(o.operands[0], o.output);
+  if (result != archive::kAppendedOk) {
+    err << "extract: result " << result << ": " << appendedResultText(result) << "\n";
+    return 1;
+  }
+  out << "wrote " << o.output << "\n";
+  return 0;
+}
+
+}  // namespace vantor::brand

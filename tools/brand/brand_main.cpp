@@ -1,0 +1,122 @@
+// vantor-brand: makes and inspects branded copies of the program.
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "archive/archive_error.h"
+#include "brand_commands.h"
+#include "build_config.h"
+
+namespace {
+
+using vantor::brand::Options;
+using Handler = int (*)(const Options&, std::ostream&, std::ostream&);
+
+struct Command {
+  Handler run;
+  std::size_t operands;
+  bool needsOutput;
+  const char* usage;
+  const char* help;
+};
+
+const std::map<std::string, Command>& commands() {
+  static const std::map<std::string, Command> table = {
+      {"pack", {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE",
+                "Writes every regular file of DIR as an entry of a new settings archive.\n"
+                "branding.txt, siteinfo.txt and product.des are read as UTF-8 and stored in the\n"
+                "ANSI code page; other files are stored unchanged. An existing ARCHIVE is replaced.\n"}},
+      {"attach", {vantor::brand::attachCommand, 2, true, "attach EXECUTABLE ARCHIVE -o OUTPUT",
+                  "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
+                  "from the copy's first byte.\n"}},
+      {"list", {vantor::brand::listCommand, 1, false, "list FILE",
+                "Prints the size and name of every entry of an archive or a branded program.\n"}},
+      {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
+               "Writes the bytes of one entry of an archive or branded program to standard output.\n"}},
+      {"extract", {vantor::brand::extractCommand, 1, true, "extract EXECUTABLE -o ARCHIVE",
+                   "Copies the archive appended to a branded program out into a stand-alone archive.\n"}},
+  };
+  return table;
+}
+
+const char* kPasswordOptions =
+    "Options:\n"
+    "  -o, --output PATH      the file to write\n"
+    "  --password-file FILE   take the archive password from the first line of FILE\n"
+    "  --vault                use the build's login vault password\n"
+    "  -h, --help             show this help\n"
+    "Without a password option the build's settings archive password is used.\n";
+
+void printUsage(std::ostream& out) {
+  out << "Usage: vantor-brand COMMAND ...\n\nCommands:\n";
+  for (const auto& [name, cmd] : commands()) out << "  vantor-brand " << cmd.usage << "\n";
+  out << "\nvantor-brand COMMAND --help describes one command.\n";
+}
+
+bool readPasswordFile(const std::string& path, std::string& password) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::getline(in, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
+    printUsage(argc < 2 ? std::cerr : std::cout);
+    return argc < 2 ? 2 : 0;
+  }
+  const std::string name = argv[1];
+  auto found = commands().find(name);
+  if (found == commands().end()) {
+    std::cerr << "vantor-brand: unknown command '" << name << "'\n";
+    printUsage(std::cerr);
+    return 2;
+  }
+  const Command& cmd = found->second;
+  Options options;
+  options.password = vantor::build::kSettingsPassword;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::cerr << name << ": " << arg << " needs " << what << "\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::cout << "Usage: vantor-brand " << cmd.usage << "\n\n" << cmd.help << "\n" << kPasswordOptions;
+      return 0;
+    } else if (arg == "-o" || arg == "--output") {
+      options.output = value("a path");
+    } else if (arg == "--vault") {
+      options.password = vantor::build::kVaultPassword;
+    } else if (arg == "--password-file") {
+      const std::string file = value("a file");
+      if (!readPasswordFile(file, options.password)) {
+        std::cerr << name << ": cannot read " << file << "\n";
+        return 2;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << name << ": unknown option " << arg << "\n";
+      return 2;
+    } else {
+      options.operands.push_back(arg);
+    }
+  }
+  if (options.operands.size() != cmd.operands || (cmd.needsOutput && options.output.empty())) {
+    std::cerr << "Usage: vantor-brand " << cmd.usage << "\n";
+    return 2;
+  }
+  try {
+    return cmd.run(options, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
