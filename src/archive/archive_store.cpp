@@ -364,17 +364,19 @@ bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
     }
   }
 
-  std::string content;
+  // The content goes straight to the end of the caller's stream, and is taken back off it
+  // when a check fails, so a failed read leaves the stream as it was.
+  const std::size_t start = stream.size();
   if (h.method == zip::kMethodStored) {
     if (data.size() != h.uncompressedSize) throw dataCheckError();
-    content = std::move(data);
-  } else {
-    auto inflated = inflateRaw(data, h.uncompressedSize);
-    if (!inflated) throw dataCheckError();
-    content = std::move(*inflated);
+    stream += data;
+  } else if (!inflateRawAppend(data, h.uncompressedSize, stream)) {
+    throw dataCheckError();
   }
-  if (crc32Of(content) != h.crc32) throw dataCheckError();
-  stream += content;
+  if (crc32Of(std::string_view(stream).substr(start)) != h.crc32) {
+    stream.resize(start);
+    throw dataCheckError();
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "archive/zip_codec.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -19,42 +21,67 @@ std::uint32_t crc32Of(std::string_view data) {
   return static_cast<std::uint32_t>(crc);
 }
 
+namespace {
+
+// A deflate stream per thread and level, reset between entries: setting one up allocates
+// about 256 KiB, which for many small entries would cost more than compressing them.
+class Deflater {
+ public:
+  explicit Deflater(int level) {
+    if (deflateInit2(&zs_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("deflateInit2 failed");
+  }
+  ~Deflater() { deflateEnd(&zs_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::string run(std::string_view data) {
+    deflateReset(&zs_);
+    std::string out;
+    out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())));
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs_.avail_in = static_cast<uInt>(data.size());
+    zs_.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    out.resize(zs_.total_out);
+    return out;
+  }
+
+ private:
+  z_stream zs_{};
+};
+
+}  // namespace
+
 std::string deflateRaw(std::string_view data, int level) {
-  z_stream zs{};
-  if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("deflateInit2 failed");
-  std::string out;
-  out.resize(deflateBound(&zs, static_cast<uLong>(data.size())));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = deflate(&zs, Z_FINISH);
-  std::size_t produced = zs.total_out;
-  deflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
-  out.resize(produced);
-  return out;
+  thread_local std::map<int, std::unique_ptr<Deflater>> deflaters;
+  auto& d = deflaters[level];
+  if (!d) d = std::make_unique<Deflater>(level);
+  return d->run(data);
 }
 
-std::optional<std::string> inflateRaw(std::string_view data, std::uint64_t expectedSize) {
+bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::string& out) {
   z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
   // Deflate expands at most about 1032 to 1, which bounds what honest data can produce.
-  std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
-  std::string out;
-  out.resize(static_cast<std::size_t>(std::min(expectedSize, plausible)) + 1);
+  const std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
+  const std::size_t start = out.size();
+  // One spare byte tells "more than expected" apart from "exactly".
+  out.resize(start + static_cast<std::size_t>(std::min(expectedSize, plausible)) + 1);
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&zs, Z_FINISH);
-  std::uint64_t produced = zs.total_out;
+  zs.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+  zs.avail_out = static_cast<uInt>(out.size() - start);
+  const int rc = inflate(&zs, Z_FINISH);
+  const std::uint64_t produced = zs.total_out;
   inflateEnd(&zs);
-  // One spare byte in the buffer tells "more than expected" apart from "exactly".
-  if (rc != Z_STREAM_END || produced != expectedSize) return std::nullopt;
-  out.resize(static_cast<std::size_t>(produced));
-  return out;
+  if (rc != Z_STREAM_END || produced != expectedSize) {
+    out.resize(start);
+    return false;
+  }
+  out.resize(start + static_cast<std::size_t>(produced));
+  return true;
 }
 
 }  // namespace vantor::archive

@@ -14,6 +14,7 @@ std::string deflateRaw(std::string_view data, int level);
 // Inflates raw deflate data that must give exactly `expectedSize` bytes. Output never grows
 // past that size, so a lying size field can't make it allocate without bound. Nothing when
 // the data is damaged or its size differs.
-std::optional<std::string> inflateRaw(std::string_view data, std::uint64_t expectedSize);
+// The result is appended to `out`; on failure `out` is left as it was and false returned.
+bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::string& out);
 
 }  // namespace vantor::archive

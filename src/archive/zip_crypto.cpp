@@ -5,10 +5,11 @@
 namespace vantor::archive {
 namespace {
 
-// One step of the CRC-32 that the cipher's key schedule is built on: zlib's table.
-std::uint32_t crcStep(std::uint32_t crc, unsigned char byte) {
-  static const z_crc_t* table = get_crc_table();
-  return table[(crc ^ byte) & 0xff] ^ (crc >> 8);
+// zlib's CRC-32 table, on which the cipher's key schedule is built.
+const z_crc_t* const kCrcTable = get_crc_table();
+
+inline std::uint32_t crcStep(std::uint32_t crc, unsigned char byte) {
+  return kCrcTable[(crc ^ byte) & 0xff] ^ (crc >> 8);
 }
 
 }  // namespace
