@@ -1,0 +1,37 @@
+#include "shell/label_style.h"
+
+#include <QLabel>
+
+#include "shell/ansi_text.h"
+
+namespace vantor::shell {
+
+QImage toQImage(const settings::RgbImage& image) {
+  QImage wrapped(image.pixels.data(), image.width, image.height, image.bytesPerLine(), QImage::Format_RGB888);
+  return wrapped.copy();  // owns its pixels, so the core's buffer may go
+}
+
+void applyFont(QLabel* label, const settings::FontDescription& font) {
+  QFont f = label->font();
+  f.setFamily(fromAnsi(font.name));
+  if (font.sizePoints > 0) f.setPointSize(font.sizePoints);
+  if (font.sizePoints < 0) f.setPixelSize(-font.sizePoints);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  label->setFont(f);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(font.red(), font.green(), font.blue()));
+  label->setPalette(palette);
+  label->adjustSize();
+}
+
+QFont pixelFont(const char* family, int pixels, bool bold, bool italic) {
+  QFont f(QString::fromLatin1(family));
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  f.setItalic(italic);
+  return f;
+}
+
+}  // namespace vantor::shell

@@ -1,0 +1,15 @@
+// Vantor Connector: one copy per user session; the main window is the whole program.
+
+#include "shell/main_window.h"
+#include "shell/single_instance.h"
+#include "shell/vantor_application.h"
+
+int main(int argc, char** argv) {
+  // A second copy ends at once and silently; the running copy stays as it is.
+  if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
+  vantor::shell::VantorApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vantor"));
+  vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
+  form.show();
+  return QApplication::exec();
+}

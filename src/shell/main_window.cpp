@@ -1,0 +1,293 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QToolButton>
+#include <sys/stat.h>
+
+#include "archive/appended_archive.h"
+#include "platform/special_folders.h"
+#include "settings/book_id.h"
+#include "settings/branding_loader.h"
+#include "settings/notes_table_path.h"
+#include "shell/ansi_text.h"
+#include "shell/error_report.h"
+#include "shell/label_style.h"
+#include "shell/window_geometry.h"
+
+// The built-in pictures are compiled into the window library; a static library must
+// register them itself.
+static void initShellAssets() { Q_INIT_RESOURCE(shell_assets); }
+
+namespace vantor::shell {
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+ShellEnvironment ShellEnvironment::fromSystem() {
+  ShellEnvironment env;
+  env.executablePath = platform::executablePath();
+  env.programFolder = platform::programFolder();
+  env.appDataFolder = platform::appDataFolder();
+  env.askPanicPassword = []() -> std::optional<QString> {
+    bool ok = false;
+    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Panic Button Password"),
+                                          QStringLiteral("Please enter a password for the panic button"),
+                                          QLineEdit::Password, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return typed;
+  };
+  env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
+    bool ok = false;
+    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(fromAnsi(entry)),
+                                          QStringLiteral("Enter password: "), QLineEdit::Password, QString(), &ok);
+    if (!ok) return std::nullopt;
+    try {
+      return toAnsi(typed);
+    } catch (const std::exception&) {
+      return typed.toStdString();  // can't be the password; the prompt comes back
+    }
+  };
+  return env;
+}
+
+TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), env_(std::move(environment)) {
+  initShellAssets();
+  setObjectName(QStringLiteral("Form1"));
+  QFont base(QStringLiteral("Arial"));
+  base.setPixelSize(12);
+  setFont(base);
+  setAutoFillBackground(true);
+  zip.passwordPrompt = env_.archivePasswordPrompt;
+  buildPages();
+  buildButtonBar();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  try {
+    // 1. Start time, for the cleanup of this run's browsing traces.
+    StartTime = QDateTime::currentDateTime();
+    // 4. Geometry by the screen's width, at the top-left corner.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const WindowSize size = initialWindowSize(screen ? screen->geometry().width() : 1024,
+                                              screen ? screen->availableGeometry().height() : 768);
+    setGeometry(0, 0, size.width, size.height);
+    RestoreBounds = QRect(0, 0, size.width, size.height);
+    Maximized = false;
+    PanicActive = false;
+    loadDecoyPicture();       // 5.
+    loadPanicPassword();      // 6.
+    locateSettingsArchive();  // 7.
+    settings::applyDefaults(BrandingSettings);  // 8.
+    GetSiteInfo();                               // 9.
+    GetBranding();
+    GetMemoText();
+    applyCaptionAndLabels();  // 11.
+    pages->setCurrentWidget(st);  // 12.
+    Restart();                    // 14.
+    FormResize();
+  } catch (const std::exception& e) {
+    reportError(fromAnsi(e.what()));
+  }
+}
+
+void TForm1::loadDecoyPicture() {
+  QFile file(QStringLiteral(":/vantor/decoy.jpg"));
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in decoy picture is missing");
+  const QByteArray bytes = file.readAll();
+  const QImage image = toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size())));
+  imghidden->setPixmap(QPixmap::fromImage(image));
+  imghidden->resize(image.size());
+}
+
+// The panic password comes from hiddenpassword.pwd; on the first run the user chooses one,
+// and the prompt comes back until something is typed.
+void TForm1::loadPanicPassword() {
+  PanicPassword.reset();
+  const std::string path = privacy::panicPasswordPath(env_.programFolder);
+  PanicPassword = privacy::PanicPassword::readFile(path);
+  if (PanicPassword) return;
+  QString typed;
+  while (typed.isEmpty()) {
+    if (!env_.askPanicPassword) throw std::runtime_error("no panic password can be asked for");
+    typed = env_.askPanicPassword().value_or(QString());
+  }
+  PanicPassword = privacy::PanicPassword::choose(toAnsi(typed));
+  PanicPassword->writeFile(path);
+}
+
+// The settings archive: read BookID from the archive appended to the program (or from
+// siteinfo.zip), then use BookID.zip in the program folder, copying the appended archive
+// out to it on the first run.
+void TForm1::locateSettingsArchive() {
+  if (archive::HasAppendedArchive(env_.executablePath) == archive::kAppendedOk) {
+    SettingsArchivePath = env_.executablePath;
+  } else {
+    const std::string siteinfo = env_.programFolder + "/siteinfo.zip";
+    SettingsArchivePath = fileExists(siteinfo) ? siteinfo : env_.executablePath;
+  }
+  BookID = settings::readBookId(zip, SettingsArchivePath);
+  BrandingSettings.BookID = BookID;
+  SettingsArchivePath = settings::bookArchivePath(env_.programFolder, BookID);
+  if (!fileExists(SettingsArchivePath)) archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath);
+}
+
+void TForm1::GetSiteInfo() {
+  const auto tooltips = settings::GetSiteInfo(zip, SettingsArchivePath, BrandingSettings);
+  if (!tooltips) return;
+  for (int n = 1; n <= settings::kSiteCount; ++n)
+    siteButton(n)->setToolTip(fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
+}
+
+void TForm1::GetBranding() {
+  if (notesTablePath_.empty() && !env_.appDataFolder.empty())
+    notesTablePath_ = settings::notesTablePath(env_.appDataFolder, env_.executablePath);
+  settings::BrandingOutcome outcome;
+  // What was found before an error is still applied, then the error goes on to be shown.
+  struct Apply {
+    TForm1& form;
+    settings::BrandingOutcome& o;
+    ~Apply() {
+      if (o.subtitleFont) applyFont(form.lblsubtitle, *o.subtitleFont);
+      if (o.titleFont) applyFont(form.lbltitle, *o.titleFont);
+      if (o.urlButtonVisible) form.btnurl->setVisible(*o.urlButtonVisible);
+      if (o.banner) form.mainbanner->setPixmap(QPixmap::fromImage(toQImage(*o.banner)));
+      if (o.background) form.bgimage->setPixmap(QPixmap::fromImage(toQImage(*o.background)));
+    }
+  } apply{*this, outcome};
+  if (!env_.appDataFolder.empty()) platform::ensureFolder(env_.appDataFolder);
+  settings::GetBranding(zip, SettingsArchivePath, BrandingSettings, notesTablePath_, outcome);
+}
+
+void TForm1::GetMemoText() {
+  const settings::MemoText memo = settings::GetMemoText(zip, SettingsArchivePath);
+  if (memo.action == settings::MemoText::Action::Hide) {
+    memodesc->hide();
+  } else if (memo.action == settings::MemoText::Action::Show) {
+    memodesc->setPlainText(fromAnsi(memo.text));
+    memodesc->show();
+    updateDescriptionScrollBar();
+  }
+}
+
+// A vertical scroll bar when the description shows more than four lines, counting the
+// lines as wrapped at the memo's width and not counting an empty last line.
+void TForm1::updateDescriptionScrollBar() {
+  QTextDocument doc;
+  doc.setDefaultFont(memodesc->font());
+  doc.setDocumentMargin(memodesc->document()->documentMargin());
+  doc.setTextWidth(memodesc->viewport()->width() > 0 ? memodesc->viewport()->width() : memodesc->width());
+  QString text = memodesc->toPlainText();
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  doc.setPlainText(text);
+  doc.documentLayout();  // lays the text out
+  doc.adjustSize();
+  int lines = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) lines += std::max(1, b.layout()->lineCount());
+  memodesc->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TForm1::applyCaptionAndLabels() {
+  const auto& b = BrandingSettings;
+  setWindowTitle(fromAnsi(b.MainTitle + " " + b.Version + ", " + b.Copyright));
+  lbltitle->setText(fromAnsi(b.MainTitle));
+  lblsubtitle->setText(fromAnsi(b.SubTitle));
+  lblversion->setText(fromAnsi(b.Version));
+  lblcopyright->setText(fromAnsi(b.Copyright));
+  for (QLabel* label : {lbltitle, lblsubtitle, lblversion, lblcopyright}) label->adjustSize();
+}
+
+void TForm1::Restart() {
+  Panel1->hide();
+  pages->setCurrentWidget(st);
+  btnwbback->setEnabled(false);
+  btnwbfor->setEnabled(false);
+  FreePageLoaded = false;
+  VideoPageLoaded = false;
+  FormResize();
+}
+
+void TForm1::btnstartClick() {
+  Panel1->show();
+  pages->setCurrentWidget(s[0]);
+  FormResize();
+}
+
+int TForm1::GetpageIndex() const {
+  QWidget* current = pages->currentWidget();
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    if (current == s[static_cast<std::size_t>(i)]) return i;
+  if (current == pf) return 20;
+  if (current == pc) return 21;
+  return -1;
+}
+
+QWidget* TForm1::page(const QString& name) const { return pages->findChild<QWidget*>(name); }
+
+// Lays the window out: the pages fill what the bar leaves, the bar's bottom group sits on
+// the bar's bottom edge, the start page's controls are centred and anchored.
+void TForm1::FormResize() {
+  const int w = width(), h = height();
+  Panel1->setGeometry(w - 28, 0, 28, h);
+  pages->setGeometry(0, 0, w - (Panel1->isHidden() ? 0 : 28), h);
+
+  const int H = Panel1->height();
+  btnexit->move(btnexit->x(), H - btnexit->height() - 1);
+  QToolButton* above = btnexit;
+  for (QToolButton* b : {btnabout, btnmax, btnmove, btncamera, btnnotes}) {
+    b->move(b->x(), above->y() - b->height() + 2);
+    above = b;
+  }
+
+  const int W = pages->width(), S = pages->height();
+  st->resize(W, S);
+  bgimage->setGeometry(0, 0, W, S);
+  for (QWidget* c : std::initializer_list<QWidget*>{lbltitle, lblsubtitle, lblversion, lblcopyright, btnstart, memodesc})
+    c->move((W - c->width()) / 2, c->y());
+  mainbanner->move(mainbanner->x(), S - mainbanner->height() - 8);
+  lblbanner->move(lblbanner->x(), mainbanner->y() - lblbanner->height() - 4);
+  btnaddme->move(W - btnaddme->width() - 8, S - btnaddme->height() - 8);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+// Every way of closing the window runs the one close sequence; the close is never refused.
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TForm1::FormCloseQuery() {}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mainbanner && event->type() == QEvent::MouseButtonRelease) {
+    emit bannerClicked();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vantor::shell

@@ -1,0 +1,144 @@
+#pragma once
+// TForm1, the program's one main window: a borderless window with the page control
+// `pages` (start page, ten site pages, the free-software, video and start-button pages,
+// the decoy page) and the button bar `Panel1` down its right edge.
+
+#include <QDateTime>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "archive/archive_store.h"
+#include "privacy/panic_password.h"
+#include "settings/branding_settings.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace vantor::shell {
+
+// Where this copy of the program lives, and how it asks for a new panic password. The
+// program takes these from the system; tests give their own.
+struct ShellEnvironment {
+  std::string executablePath;
+  std::string programFolder;
+  std::string appDataFolder;
+  // Asks for the panic password on the first run; nothing for Cancel.
+  std::function<std::optional<QString>()> askPanicPassword;
+  // Answers the archive store's question for another password; nothing for Cancel.
+  archive::PasswordPrompt archivePasswordPrompt;
+
+  // The running program's own environment, with the dialogs of the program.
+  static ShellEnvironment fromSystem();
+};
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(ShellEnvironment environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Run-wide state.
+  settings::BrandingSettings BrandingSettings;
+  std::string SettingsArchivePath;
+  std::string BookID;
+  QDateTime StartTime;
+  std::optional<privacy::PanicPassword> PanicPassword;
+  bool PanicActive = false;
+  QRect RestoreBounds;
+  bool Maximized = false;
+  bool FreePageLoaded = false;
+  bool VideoPageLoaded = false;
+  archive::ArchiveStore zip;
+
+  // Start-up: builds the window's state. An error ends it where it happened; the error is
+  // shown and the window opens as far as it was built.
+  void FormCreate();
+  void Restart();
+  void FormResize();
+  void GetSiteInfo();
+  void GetBranding();
+  void GetMemoText();
+  // 0..9 for the site pages, 20 for the free-software page, 21 for the video page, -1 else.
+  int GetpageIndex() const;
+
+  QWidget* page(const QString& name) const;
+  QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
+  const std::string& notesTablePath() const { return notesTablePath_; }
+
+ signals:
+  void bannerClicked();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildPages();
+  void buildStartPage();
+  void buildButtonBar();
+  QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
+  void loadDecoyPicture();
+  void loadPanicPassword();
+  void locateSettingsArchive();
+  void applyCaptionAndLabels();
+  void updateDescriptionScrollBar();
+  void btnstartClick();
+  void FormCloseQuery();
+
+  ShellEnvironment env_;
+  std::string notesTablePath_;
+
+ public:
+  // Controls, by their object names.
+  QStackedWidget* pages = nullptr;
+  QWidget* st = nullptr;
+  std::array<QWidget*, settings::kSiteCount> s{};
+  QWidget* pf = nullptr;
+  QWidget* pc = nullptr;
+  QWidget* pstartbutton = nullptr;
+  QWidget* phidden = nullptr;
+  QLabel* imghidden = nullptr;
+
+  QLabel* bgimage = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lbltitle = nullptr;
+  QLabel* lblsubtitle = nullptr;
+  QLabel* lblversion = nullptr;
+  QLabel* lblcopyright = nullptr;
+  QPlainTextEdit* memodesc = nullptr;
+  QPushButton* btnstart = nullptr;
+  QLabel* lblbanner = nullptr;
+  QLabel* mainbanner = nullptr;
+  QPushButton* btnaddme = nullptr;
+
+  QWidget* Panel1 = nullptr;
+  QToolButton* btnmin = nullptr;
+  std::array<QToolButton*, settings::kSiteCount> btnsite{};
+  QToolButton* btnfree = nullptr;
+  QToolButton* btnurl = nullptr;
+  QToolButton* btnpassword = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* btnwbback = nullptr;
+  QToolButton* btnwbfor = nullptr;
+  QToolButton* btnwbstop = nullptr;
+  QToolButton* btnwbrefresh = nullptr;
+  QToolButton* btnpanic = nullptr;
+  QToolButton* btnnotes = nullptr;
+  QToolButton* btncamera = nullptr;
+  QToolButton* btnmove = nullptr;
+  QToolButton* btnmax = nullptr;
+  QToolButton* btnabout = nullptr;
+  QToolButton* btnexit = nullptr;
+};
+
+}  // namespace vantor::shell

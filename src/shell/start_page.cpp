@@ -1,0 +1,129 @@
+// The page control and the start page of the main window.
+
+#include <QFile>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "settings/jpeg_image.h"
+#include "shell/label_style.h"
+#include "shell/main_window.h"
+
+namespace vantor::shell {
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QFont& font, const QColor& colour,
+                  const QString& text = QString()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QPixmap builtInPicture(const char* resource) {
+  QFile file(QString::fromLatin1(resource));
+  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
+  const QByteArray bytes = file.readAll();
+  return QPixmap::fromImage(toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()))));
+}
+
+// The start page's own background until the settings give one: a soft vertical gradient.
+QPixmap defaultBackground() {
+  QPixmap pixmap(64, 256);
+  QPainter p(&pixmap);
+  QLinearGradient g(0, 0, 0, 256);
+  g.setColorAt(0, QColor(236, 241, 250));
+  g.setColorAt(1, QColor(204, 214, 232));
+  p.fillRect(pixmap.rect(), g);
+  return pixmap;
+}
+
+}  // namespace
+
+void TForm1::buildPages() {
+  pages = new QStackedWidget(this);
+  pages->setObjectName(QStringLiteral("pages"));
+  auto addPage = [this](const QString& name) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    pages->addWidget(page);
+    return page;
+  };
+  st = addPage(QStringLiteral("st"));
+  for (int n = 1; n <= settings::kSiteCount; ++n) {
+    QWidget* page = addPage(QStringLiteral("s%1").arg(n));
+    page->setProperty("tag", n - 1);
+    s[static_cast<std::size_t>(n - 1)] = page;
+  }
+  pf = addPage(QStringLiteral("pf"));
+  pc = addPage(QStringLiteral("pc"));
+  pstartbutton = addPage(QStringLiteral("pstartbutton"));
+  phidden = addPage(QStringLiteral("phidden"));
+  imghidden = new QLabel(phidden);
+  imghidden->setObjectName(QStringLiteral("imghidden"));
+  buildStartPage();
+}
+
+void TForm1::buildStartPage() {
+  bgimage = new QLabel(st);
+  bgimage->setObjectName(QStringLiteral("bgimage"));
+  bgimage->setScaledContents(true);
+  bgimage->setPixmap(defaultBackground());
+
+  Label1 = makeLabel(st, "Label1", 8, 8, pixelFont("Arial", 13, true, true), kNavy,
+                     QStringLiteral("A Vantor Software Product"));
+  QFont title(QStringLiteral("Arial"));
+  title.setPointSize(28);
+  title.setBold(true);
+  lbltitle = makeLabel(st, "lbltitle", 0, 88, title, kNavy);
+  QFont subtitle(QStringLiteral("Arial"));
+  subtitle.setPointSize(22);
+  subtitle.setBold(true);
+  lblsubtitle = makeLabel(st, "lblsubtitle", 0, 131, subtitle, kNavy);
+  lblversion = makeLabel(st, "lblversion", 0, 179, pixelFont("Arial", 15, true), QColor(0, 64, 128));
+  lblcopyright = makeLabel(st, "lblcopyright", 0, 227, pixelFont("Arial", 15, true), QColor(0, 64, 128));
+
+  memodesc = new QPlainTextEdit(st);
+  memodesc->setObjectName(QStringLiteral("memodesc"));
+  memodesc->setGeometry(0, 269, 599, 126);
+  memodesc->setFrameStyle(QFrame::NoFrame);
+  memodesc->setReadOnly(true);
+  memodesc->setFont(pixelFont("Verdana", 15));
+  memodesc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memodesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memodesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette memoPalette = memodesc->palette();
+  memoPalette.setColor(QPalette::Text, kNavy);
+  memodesc->setPalette(memoPalette);
+
+  btnstart = new QPushButton(QStringLiteral("Click to Start"), st);
+  btnstart->setObjectName(QStringLiteral("btnstart"));
+  btnstart->setGeometry(0, 418, 113, 41);
+  btnstart->setCursor(Qt::PointingHandCursor);
+  connect(btnstart, &QPushButton::clicked, this, [this] { btnstartClick(); });
+
+  mainbanner = new QLabel(st);
+  mainbanner->setObjectName(QStringLiteral("mainbanner"));
+  mainbanner->setGeometry(9, 0, 468, 60);
+  mainbanner->setCursor(Qt::PointingHandCursor);
+  mainbanner->setPixmap(builtInPicture(":/vantor/banner.jpg"));
+  mainbanner->installEventFilter(this);
+  lblbanner = makeLabel(st, "lblbanner", 9, 0, pixelFont("Arial", 13, true, true), kNavy,
+                        QStringLiteral("This Software Provided/Created By:"));
+
+  btnaddme = new QPushButton(QStringLiteral("Add Me To Desktop"), st);
+  btnaddme->setObjectName(QStringLiteral("btnaddme"));
+  btnaddme->setGeometry(0, 0, 128, 27);
+}
+
+}  // namespace vantor::shell

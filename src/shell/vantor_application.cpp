@@ -1,0 +1,22 @@
+#include "shell/vantor_application.h"
+
+#include "shell/ansi_text.h"
+#include "shell/error_report.h"
+
+namespace vantor::shell {
+
+VantorApplication::VantorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool VantorApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    // Core errors carry ANSI text, as the user is meant to read it.
+    reportError(fromAnsi(e.what()));
+  } catch (...) {
+    reportError(QStringLiteral("An unexpected error ended the action."));
+  }
+  return false;
+}
+
+}  // namespace vantor::shell
