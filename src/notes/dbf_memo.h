@@ -1,0 +1,36 @@
+#pragma once
+// Memo file blocks: reading a memo in the dBASE IV layout (FF FF 08 00, length, data) or
+// the older dBASE III layout (data up to 0x1A), and placing a new memo at the file's end.
+// Every block number and length from the file is checked against the file's real size.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "notes/dbf_file.h"
+
+namespace vantor::notes::dbf {
+
+// The stored bytes of the memo at `block`, not converted. Throws 1003 for a block at or
+// past the end of the file and 213 for a length that runs past it.
+std::string readMemoBytes(const DbfFile& memo, std::uint64_t block);
+
+// Length of the memo at `block` including its 8-byte header when it has the dBASE IV
+// layout and lies wholly inside the file; nullopt otherwise.
+std::optional<std::uint32_t> dbase4MemoLength(const DbfFile& memo, std::uint64_t block,
+                                              std::uint64_t fileSize);
+
+// Blocks that `length` bytes occupy.
+inline std::uint64_t blocksFor(std::uint64_t length) { return (length + 511) / 512; }
+
+// The 8-byte memo header and the data, as one piece.
+std::string memoWithHeader(std::string_view data);
+
+// Writes `data` as a new memo at the first block boundary at or after the file's end
+// (block 1 at least), zero-filling the gap, and returns its block. The header's next-free
+// word reads 0x7FFFFFFF while the memo is written and the true next free block afterwards.
+// On failure the file is cut back to its old size.
+std::uint64_t appendMemo(DbfFile& memo, std::string_view data);
+
+}  // namespace vantor::notes::dbf

@@ -1,0 +1,261 @@
+// TTzDbf::Pack: removes the records marked deleted and rebuilds the memo file so that it
+// holds exactly the memos of the remaining records, in record order, from block 1.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "notes/dbf_memo.h"
+#include "notes/dbf_table.h"
+
+namespace vantor::notes {
+namespace {
+
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+// Removes the files of an unfinished pack unless it was committed.
+class TempFiles {
+ public:
+  TempFiles(std::string table, std::string memo) : table_(std::move(table)), memo_(std::move(memo)) {}
+  ~TempFiles() {
+    if (!armed_) return;
+    ::unlink(table_.c_str());
+    ::unlink(memo_.c_str());
+  }
+  void disarm() { armed_ = false; }
+
+ private:
+  std::string table_, memo_;
+  bool armed_ = true;
+};
+
+// Writes a new file front to back through a large buffer.
+class SequentialWriter {
+ public:
+  SequentialWriter(DbfFile& file, IoKind kind) : file_(file), kind_(kind) {}
+  void append(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kWriteChunk) flush();
+  }
+  void padTo(std::uint64_t boundary) {
+    std::uint64_t size = position();
+    if (size % boundary) buffer_.append(boundary - size % boundary, '\0');
+  }
+  std::uint64_t position() const { return written_ + buffer_.size(); }
+  void flush() {
+    file_.writeAll(written_, buffer_.data(), buffer_.size(), kind_, "PACK");
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  DbfFile& file_;
+  IoKind kind_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
+std::uint64_t kilobytes(std::uint64_t bytes) { return (bytes + 1023) / 1024; }
+
+}  // namespace
+
+void TTzDbf::Pack() {
+  requireActive("PACK");
+  if (std::max(count_, exclusive_ ? count_ : countOnDisk()) == 0) return;
+  if (!lockForPack()) return;  // another open holds the table: the next pack does the work
+  struct Relock {
+    TTzDbf* self;
+    ~Relock() { self->unlockAfterPack(); }
+  } relock{this};
+  if (!exclusive_) count_ = std::max(count_, countOnDisk());
+
+  const std::size_t length = header_.recordLength;
+  if (header_.headerLength + std::uint64_t(count_) * length > table_.size())
+    throw DbfError(dbferr::kUnexpectedEof, context(tablePath_, "PACK"));
+  std::string all(std::size_t(count_) * length, '\0');
+  table_.readExact(header_.headerLength, all.data(), all.size(), "PACK");
+
+  // Keep every record not marked deleted, in order; note where each one's memo lies.
+  std::string kept;
+  kept.reserve(all.size());
+  std::vector<std::uint64_t> refs;
+  std::optional<std::size_t> memoField;
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    if (header_.fields[i].type == 'M' && !memoField) memoField = i;
+  for (std::uint32_t k = 0; k < count_; ++k) {
+    std::string_view rec(all.data() + std::size_t(k) * length, length);
+    if (rec[0] == dbf::kDeleted) continue;
+    std::uint64_t ref = 0;
+    if (memoField && memo_.isOpen()) {
+      const auto& f = header_.fields[*memoField];
+      auto parsed = dbf::parseMemoRef(rec.substr(f.offset, f.length));
+      if (!parsed) throw DbfError(dbferr::kInvalidMemoAddress, context(memoPath_, "PACK"));
+      ref = *parsed;
+    }
+    refs.push_back(ref);
+    kept.append(rec);
+  }
+  all.clear();
+  all.shrink_to_fit();
+  const auto keptCount = static_cast<std::uint32_t>(refs.size());
+
+  // A table already in packed form (the usual case after adding a note) only gets its
+  // header rewritten, as a rebuild would leave every other byte the same.
+  const std::uint64_t tableEnd = header_.headerLength + kept.size();
+  char last = 0;
+  bool tableClean = keptCount == count_ && table_.size() == tableEnd + 1 &&
+                    table_.readSome(tableEnd, &last, 1) == 1 && last == dbf::kEndOfFile;
+  if (tableClean && header_.version != dbf::kVersionDbase3Memo &&
+      (!memo_.isOpen() || memoAlreadyPacked(refs))) {
+    writeHeader(keptCount);
+    if (memo_.isOpen()) {
+      char word[4];
+      dbf::putU32(word, static_cast<std::uint32_t>(dbf::blocksFor(memo_.size())));
+      memo_.writeAll(0, word, 4, IoKind::WriteMemo, "PACK");
+    }
+    afterPack(keptCount);
+    return;
+  }
+  rebuild(kept, refs);
+  afterPack(keptCount);
+}
+
+bool TTzDbf::lockForPack() {
+  if (exclusive_) return true;
+  bool ok = table_.tryShareLock(true) && (!memo_.isOpen() || memo_.tryShareLock(true));
+  if (!ok) unlockAfterPack();
+  return ok;
+}
+
+void TTzDbf::unlockAfterPack() noexcept {
+  if (exclusive_) return;
+  // Going back from exclusive to shared never conflicts with anyone.
+  if (table_.isOpen()) (void)table_.tryShareLock(false);
+  if (memo_.isOpen()) (void)memo_.tryShareLock(false);
+}
+
+bool TTzDbf::memoAlreadyPacked(const std::vector<std::uint64_t>& refs) {
+  const std::uint64_t size = memo_.size();
+  char head[dbf::kMemoFileHeaderSize];
+  if (memo_.readSome(0, head, sizeof head) != sizeof head ||
+      !dbf::hasStandardMemoFileHeader(std::string_view(head, sizeof head), memoPath_))
+    return false;
+  std::uint64_t expected = 1, end = dbf::kMemoFileHeaderSize;
+  for (std::uint64_t ref : refs) {
+    if (ref == 0) continue;
+    if (ref != expected) return false;
+    auto length = dbf::dbase4MemoLength(memo_, ref, size);
+    if (!length) return false;
+    end = ref * dbf::kBlockSize + *length;
+    expected = ref + dbf::blocksFor(*length);
+  }
+  return size == end;
+}
+
+void TTzDbf::rebuild(std::string& records, const std::vector<std::uint64_t>& refs) {
+  const std::string memoTemp = packedMemoPathFor(tablePath_);
+  const std::string tableTemp = packedTablePathFor(tablePath_);
+  const std::size_t length = header_.recordLength;
+  const bool withMemo = memo_.isOpen();
+
+  struct statvfs disk {};
+  if (::statvfs(tablePath_.c_str(), &disk) == 0) {
+    std::uint64_t freeKb = std::uint64_t(disk.f_bavail) * disk.f_frsize / 1024;
+    std::uint64_t needKb = kilobytes(table_.size()) + (withMemo ? kilobytes(memo_.size()) : 0);
+    if (freeKb < needKb)
+      throw DbfError(dbferr::kNoSpaceToPack, context(withMemo ? memoPath_ : tablePath_, "PACK"));
+  }
+
+  TempFiles temps(tableTemp, memoTemp);
+  DbfFile newMemo, newTable;
+  if (withMemo) {
+    int err = newMemo.open(memoTemp, true);
+    if (err != 0) throwIoError(err, IoKind::WriteMemo, memoTemp, "PACK");
+    newMemo.copyModeFrom(memo_);
+    newMemo.tryShareLock(true);
+    SequentialWriter out(newMemo, IoKind::WriteMemo);
+    out.append(dbf::newMemoFileHeader(memoPath_));
+    std::size_t memoOffset = 0, memoLength = 0;
+    for (const auto& field : header_.fields)
+      if (field.type == 'M') {
+        memoOffset = field.offset;
+        memoLength = field.length;
+        break;
+      }
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+      if (refs[i] == 0) continue;
+      std::string data = dbf::readMemoBytes(memo_, refs[i]);
+      out.padTo(dbf::kBlockSize);
+      std::uint64_t block = out.position() / dbf::kBlockSize;
+      out.append(dbf::memoWithHeader(data));
+      std::string ref = dbf::memoRefText(block);
+      ref.resize(memoLength, ' ');
+      records.replace(i * length + memoOffset, memoLength, ref);
+    }
+    out.flush();
+    char word[4];
+    dbf::putU32(word, static_cast<std::uint32_t>(dbf::blocksFor(out.position())));
+    newMemo.writeAll(0, word, 4, IoKind::WriteMemo, "PACK");
+    newMemo.sync(IoKind::WriteMemo, "PACK");
+  }
+  stage(PackStage::MemoWritten);
+
+  int err = newTable.open(tableTemp, true);
+  if (err != 0) throwIoError(err, IoKind::WriteTable, tableTemp, "PACK");
+  newTable.copyModeFrom(table_);
+  newTable.tryShareLock(true);
+  dbf::TableHeader header = header_;
+  table_.readExact(16, header.kept.data(), header.kept.size(), "PACK");
+  header.recordCount = static_cast<std::uint32_t>(refs.size());
+  if (withMemo && header.version == dbf::kVersionDbase3Memo) header.version = dbf::kVersionMemo;
+  {
+    SequentialWriter out(newTable, IoKind::WriteTable);
+    auto prefix = dbf::headerPrefix(header);
+    out.append(std::string_view(prefix.data(), prefix.size()));
+    out.append(descriptors_);
+    out.append(records);
+    out.append(std::string_view(&dbf::kEndOfFile, 1));
+    out.flush();
+  }
+  newTable.sync(IoKind::WriteTable, "PACK");
+  stage(PackStage::TableWritten);
+
+  syncFolderOf(tablePath_);
+  if (withMemo) {
+    if (::rename(memoTemp.c_str(), memoPath_.c_str()) != 0)
+      throwIoError(errno, IoKind::WriteMemo, memoPath_, "PACK");
+    // From here the new table is committed: should its rename fail or never happen, the
+    // next Open finds it under its temporary name and puts it in place.
+    temps.disarm();
+    stage(PackStage::MemoReplaced);
+  }
+  if (::rename(tableTemp.c_str(), tablePath_.c_str()) != 0)
+    throwIoError(errno, IoKind::WriteTable, tablePath_, "PACK");
+  temps.disarm();
+  syncFolderOf(tablePath_);
+
+  table_ = std::move(newTable);
+  if (withMemo) memo_ = std::move(newMemo);
+  header_ = header;
+  lockedRecords_.clear();
+  appendLocked_ = false;
+  count_ = header.recordCount;
+  changed_ = appended_ = false;
+  stage(PackStage::TableReplaced);
+}
+
+void TTzDbf::afterPack(std::uint32_t count) {
+  count_ = count;
+  header_.recordCount = count;
+  changed_ = appended_ = editing_ = false;
+  cacheCount_ = 0;
+  recNo_ = 0;
+  eof_ = count_ == 0;
+  record_.assign(header_.recordLength, ' ');
+  if (!eof_) loadRecord(1);
+}
+
+}  // namespace vantor::notes

@@ -1,0 +1,75 @@
+#pragma once
+// The notes store: what the Jotlets windows and the vantor-notes tool do with the notes
+// table, each operation a short sequence of table component calls that opens the table and
+// closes it again. Texts are ANSI bytes; table failures arrive as DbfError.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notes/dbf_table.h"
+
+namespace vantor::notes {
+
+// Shared unless the window has deleted notes before (it stays exclusive from then on).
+enum class TableAccess { Shared, Exclusive };
+
+// The field list of the notes table.
+const std::vector<std::string>& notesFieldList();
+
+// Prepares a component for the notes table at `tablePath` (field list, name, sharing).
+void prepareNotesTable(TTzDbf& dbf, const std::string& tablePath, TableAccess access);
+
+// One note as the windows see it: fields with trailing blanks removed.
+struct NoteRecord {
+  std::uint32_t recNo = 0;
+  bool deleted = false;  // marked deleted and not yet packed away; still shown
+  std::string cat, tit, desc;
+};
+
+// What is written for a note; the table cuts the texts to 40, 80 and 80 characters.
+struct NoteFields {
+  std::string cat, tit, desc;
+  std::string content;  // RTF source or plain text, as the bytes to store
+};
+
+std::vector<NoteRecord> scanNotes(const std::string& tablePath,
+                                  TableAccess access = TableAccess::Shared);
+
+// The first record whose category and title equal `cat` and `tit` after lower-casing A to Z
+// (the record's fields with trailing blanks removed). On success the component stays open
+// at that record, for the caller to read its content; otherwise it is closed.
+std::optional<NoteRecord> LocateNote(TTzDbf& dbf, std::string_view cat, std::string_view tit);
+// The same, closing the table in both cases.
+std::optional<NoteRecord> LocateNote(const std::string& tablePath, std::string_view cat,
+                                     std::string_view tit, TableAccess access = TableAccess::Shared);
+
+// Reads the current record's content and closes the table.
+std::string readNoteContent(TTzDbf& dbf);
+// Content of record `recNo` (error 212 when there is no such record).
+std::string readNoteContent(const std::string& tablePath, std::uint32_t recNo,
+                            TableAccess access = TableAccess::Shared);
+
+// Appends a note and packs the table.
+void addNote(const std::string& tablePath, const NoteFields& note,
+             TableAccess access = TableAccess::Shared);
+// Rewrites record `recNo` with the note and packs the table.
+void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
+                TableAccess access = TableAccess::Shared);
+
+// Opens the table exclusively, marks every note of the category (and, when given, the
+// title) deleted, and packs. Texts and fields are compared with leading and trailing blanks
+// removed, A to Z lower-cased. Returns how many notes were removed.
+std::size_t deleteNotes(const std::string& tablePath, std::string_view cat,
+                        std::optional<std::string_view> tit = std::nullopt);
+
+// Packs the table (exclusive open).
+void packNotes(const std::string& tablePath);
+
+// Categories of all notes, sorted case-insensitively, first spelling kept.
+std::vector<std::string> categoryList(const std::string& tablePath,
+                                      TableAccess access = TableAccess::Shared);
+
+}  // namespace vantor::notes
