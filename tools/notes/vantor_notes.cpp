@@ -1,0 +1,206 @@
+// vantor-notes: lists, shows, adds, deletes, packs and exports the notes of a Jotlets table
+// from the command line, through the same store the program's windows use. Arguments and
+// output are UTF-8; the table holds the ANSI code page (in its OEM form on disk).
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "notes/notes_store.h"
+#include "notes/notes_text.h"
+#include "platform/codepage.h"
+#include "tool_text.h"
+
+namespace {
+
+using namespace vantor::notes;
+namespace platform = vantor::platform;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: vantor-notes list TABLE\n"
+    "       vantor-notes show TABLE RECNO [--raw]\n"
+    "       vantor-notes add TABLE CATEGORY TITLE DESCRIPTION [FILE|-]\n"
+    "       vantor-notes delete TABLE CATEGORY [TITLE]\n"
+    "       vantor-notes pack TABLE\n"
+    "       vantor-notes export TABLE\n"
+    "\n"
+    "TABLE is the notes table file (.dbf); its memo file (.dbt) lies beside it.\n"
+    "list    one line per note: record number, '*' if marked deleted, category, title,\n"
+    "        description, separated by tabs\n"
+    "show    the note's content in UTF-8; with --raw the stored bytes (ANSI code page)\n"
+    "add     adds a note; its content is read from FILE, from standard input for '-',\n"
+    "        or left empty; every text must fit the ANSI code page\n"
+    "delete  deletes every note of the category, or of the category and title\n"
+    "        (letter case of A to Z ignored) and packs the table\n"
+    "pack    removes notes marked deleted and unused memo space\n"
+    "export  all notes as JSON in UTF-8\n";
+
+struct UsageError {
+  std::string message;
+};
+struct Failure {
+  std::string message;
+};
+
+void requireExisting(const std::string& table) {
+  std::ifstream probe(table, std::ios::binary);
+  if (!probe) throw Failure("no notes table at " + table);
+}
+
+// A UTF-8 argument as ANSI bytes, or a failure naming what cannot be stored.
+std::string toAnsi(const std::string& utf8, const char* what) {
+  try {
+    return platform::utf8ToAnsi(utf8);
+  } catch (const platform::CodepageError& e) {
+    throw Failure(std::string(what) + ": the character at byte " + std::to_string(e.offset()) +
+                  " is not valid UTF-8 or cannot be stored in the table's code page (" +
+                  platform::ansiCodepage() + "); nothing was written");
+  }
+}
+
+std::uint32_t parseRecNo(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError{"RECNO must be a record number, not '" + text + "'"};
+  unsigned long long value = std::stoull(text);
+  if (value == 0 || value > 0xFFFFFFFFull)
+    throw UsageError{"RECNO must be a record number, not '" + text + "'"};
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string readContent(const std::string& source) {
+  if (source == "-") {
+    std::ostringstream all;
+    all << std::cin.rdbuf();
+    return all.str();
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) throw Failure("cannot read " + source);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void warnIfCut(const std::string& ansi, std::size_t width, const char* what) {
+  if (ansi.size() > width)
+    std::cerr << "vantor-notes: warning: " << what << " cut to its first " << width
+              << " characters\n";
+}
+
+int list(const std::string& table) {
+  requireExisting(table);
+  for (const auto& n : scanNotes(table)) {
+    std::cout << n.recNo << '\t' << (n.deleted ? "*" : " ") << '\t' << tool::toUtf8(n.cat)
+              << '\t' << tool::toUtf8(n.tit) << '\t' << tool::toUtf8(n.desc) << '\n';
+  }
+  return 0;
+}
+
+int show(const std::string& table, std::uint32_t recNo, bool raw) {
+  requireExisting(table);
+  TTzDbf dbf;
+  prepareNotesTable(dbf, table, TableAccess::Shared);
+  dbf.Open();
+  if (recNo > dbf.RecordCount())
+    throw Failure("no note with record number " + std::to_string(recNo) + " (the table has " +
+                  std::to_string(dbf.RecordCount()) + ")");
+  dbf.Go(recNo);
+  std::string content = readNoteContent(dbf);
+  std::string out = raw ? content : tool::toUtf8(content);
+  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return 0;
+}
+
+int add(const std::vector<std::string>& args) {
+  NoteFields note;
+  note.cat = toAnsi(args[2], "CATEGORY");
+  note.tit = toAnsi(args[3], "TITLE");
+  note.desc = toAnsi(args[4], "DESCRIPTION");
+  if (args.size() > 5) note.content = toAnsi(readContent(args[5]), "content");
+  if (trimBoth(note.cat).empty() || trimBoth(note.tit).empty())
+    throw UsageError{"CATEGORY and TITLE must not be empty"};
+  warnIfCut(note.cat, 40, "CATEGORY");
+  warnIfCut(note.tit, 80, "TITLE");
+  warnIfCut(note.desc, 80, "DESCRIPTION");
+  addNote(args[1], note);
+  return 0;
+}
+
+int remove(const std::vector<std::string>& args) {
+  requireExisting(args[1]);
+  std::string cat = toAnsi(args[2], "CATEGORY");
+  std::optional<std::string> tit;
+  if (args.size() > 3) tit = toAnsi(args[3], "TITLE");
+  std::size_t n = tit ? deleteNotes(args[1], cat, *tit) : deleteNotes(args[1], cat);
+  std::cout << "deleted " << n << (n == 1 ? " note\n" : " notes\n");
+  return 0;
+}
+
+int exportJson(const std::string& table) {
+  requireExisting(table);
+  TTzDbf dbf;
+  prepareNotesTable(dbf, table, TableAccess::Shared);
+  dbf.Open();
+  std::cout << "[";
+  const char* separator = "\n";
+  for (; !dbf.Eof(); dbf.Next()) {
+    std::string content = dbf.ReadBlob("content");
+    std::cout << separator << "  {\"recno\": " << dbf.RecNo()
+              << ", \"deleted\": " << (dbf.Deleted() ? "true" : "false")
+              << ", \"category\": " << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("cat"))))
+              << ", \"title\": " << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("tit"))))
+              << ", \"description\": "
+              << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("desc"))))
+              << ", \"format\": " << (isRtfContent(content) ? "\"rtf\"" : "\"text\"")
+              << ", \"content\": " << tool::jsonString(tool::toUtf8(content)) << "}";
+    separator = ",\n";
+  }
+  dbf.Close();
+  std::cout << "\n]\n";
+  return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.empty()) throw UsageError{"no command given"};
+  const std::string& command = args[0];
+  auto expect = [&](std::size_t least, std::size_t most) {
+    if (args.size() < least || args.size() > most)
+      throw UsageError{"wrong number of arguments for " + command};
+  };
+  if (command == "list") return expect(2, 2), list(args[1]);
+  if (command == "show") {
+    expect(3, 4);
+    if (args.size() == 4 && args[3] != "--raw") throw UsageError{"unknown option " + args[3]};
+    return show(args[1], parseRecNo(args[2]), args.size() == 4);
+  }
+  if (command == "add") return expect(5, 6), add(args);
+  if (command == "delete") return expect(3, 4), remove(args);
+  if (command == "pack") return expect(2, 2), requireExisting(args[1]), packNotes(args[1]), 0;
+  if (command == "export") return expect(2, 2), exportJson(args[1]);
+  if (command == "-h" || command == "--help") return std::cout << kUsage, 0;
+  throw UsageError{"unknown command " + command};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return run(args);
+  } catch (const UsageError& e) {
+    std::cerr << "vantor-notes: " << e.message << "\n" << kUsage;
+    return kExitUsage;
+  } catch (const Failure& e) {
+    std::cerr << "vantor-notes: " << e.message << "\n";
+  } catch (const DbfError& e) {
+    std::cerr << "vantor-notes: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "vantor-notes: " << e.what() << "\n";
+  }
+  return kExitFailure;
+}
