@@ -1,0 +1,133 @@
+// Failures of the table component: each raises DbfError with the number, text and context,
+// and damaged files give the format's errors instead of reading past what is there.
+
+#include <functional>
+
+#include "notes/dbf_table.h"
+#include "notes/notes_store.h"
+#include "notes_test_util.h"
+
+namespace vantor::notes::testing {
+namespace {
+
+class DbfErrors : public NotesFolder {
+ public:
+  // Runs `action` and returns the error it raised (number 0 when none).
+  DbfError errorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const DbfError& e) {
+      return e;
+    }
+    return DbfError(0, "no error");
+  }
+  // Reads every note and its content, as the windows' scans do.
+  void readAll() {
+    for (const auto& n : scanNotes(table_)) readNoteContent(table_, n.recNo);
+  }
+  void patch(const std::string& path, std::size_t at, const std::string& bytes) {
+    std::string all = readFile(path);
+    all.replace(at, bytes.size(), bytes);
+    writeFile(path, all);
+  }
+};
+
+TEST_F(DbfErrors, MessageCarriesNumberTextAndContext) {
+  DbfError e(1003, "/x/jotlets.dbt [MEMO]");
+  EXPECT_EQ(e.number(), 1003);
+  EXPECT_EQ(e.text(), "Invalid memo address");
+  EXPECT_STREQ(e.what(), "Error # 1003 (Invalid memo address)\n/x/jotlets.dbt [MEMO]");
+}
+
+TEST_F(DbfErrors, DamagedFilesGiveTheFormatsErrors) {
+  const std::string twoGiB("\xFF\xFF\x08\x00\x00\x00\x00\x80", 8);
+  struct Case {
+    const char* what;
+    std::function<void(DbfErrors&)> damage;
+    int number;
+  } cases[] = {
+      {"table shorter than 32 bytes", [](DbfErrors& t) { writeFile(t.table_, "\x8B short"); }, 210},
+      {"unknown version byte", [](DbfErrors& t) { t.patch(t.table_, 0, "\x30"); }, 210},
+      {"header length past the end", [](DbfErrors& t) { t.patch(t.table_, 8, "\xFF\x7F"); }, 213},
+      {"record count past the end", [](DbfErrors& t) { t.patch(t.table_, 4, "\x05"); }, 213},
+      {"record count of four billion",
+       [](DbfErrors& t) { t.patch(t.table_, 4, "\xFF\xFF\xFF\xFF"); }, 213},
+      {"memo block past the end",
+       [](DbfErrors& t) { t.patch(t.table_, 161 + 201, "      9999"); }, 1003},
+      {"memo reference not a number",
+       [](DbfErrors& t) { t.patch(t.table_, 161 + 201, "      12x4"); }, 1003},
+      {"memo claiming 2 GiB", [=](DbfErrors& t) { t.patch(t.memo_, 512, twoGiB); }, 213},
+      {"memo length below its header",
+       [](DbfErrors& t) { t.patch(t.memo_, 512, std::string("\xFF\xFF\x08\x00\x04\0\0\0", 8)); },
+       1003},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    c.damage(*this);
+    EXPECT_EQ(errorOf([&] { readAll(); }).number(), c.number);
+  }
+}
+
+TEST_F(DbfErrors, OlderMemoLayoutReadsUpToItsEndMarker) {
+  addNote(table_, note("A", "a", "content"));
+  std::string m = readFile(memo_);
+  m.resize(512);
+  m += "old layout text\x1A\x1A trailing";
+  writeFile(memo_, m);
+  EXPECT_EQ(readNoteContent(table_, 1), "old layout text");
+  // Without an end marker the memo runs to the end of the file.
+  m.resize(512);
+  m += "to the end";
+  writeFile(memo_, m);
+  EXPECT_EQ(readNoteContent(table_, 1), "to the end");
+}
+
+TEST_F(DbfErrors, MissingMemoFileStopsTheOpen) {
+  addNote(table_, note("A", "a", "content"));
+  std::filesystem::remove(memo_);
+  DbfError e = errorOf([&] { scanNotes(table_); });
+  EXPECT_EQ(e.number(), 2);
+  EXPECT_EQ(e.context(), "Memo file not found: " + memo_ + " [USE]");
+}
+
+TEST_F(DbfErrors, AppendWithoutTheAppendLockFails) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, table_, TableAccess::Shared);
+  dbf.Open();
+  dbf.SetFieldText("cat", "A");
+  DbfError e = errorOf([&] { dbf.AppendRec(); });
+  EXPECT_EQ(e.number(), 33);
+  EXPECT_EQ(e.context(), "File must be locked to append: " + table_ + " [APPEND]");
+}
+
+TEST_F(DbfErrors, CreationAndPositioningFailures) {
+  TTzDbf dbf;
+  dbf.SetDbfFileName(table_);
+  DbfError missing = errorOf([&] { dbf.Open(); });
+  EXPECT_EQ(missing.number(), 2);
+  EXPECT_NE(missing.context().find("DbfFieldList is Nil trying to create a database"),
+            std::string::npos);
+  dbf.SetDbfFields({});
+  EXPECT_NE(errorOf([&] { dbf.Open(); }).context().find(
+                "FieldList.Count is <= 0 trying to create a database"),
+            std::string::npos);
+  dbf.SetDbfFields({"cat, C, 0, 0"});
+  EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), 211);
+  EXPECT_FALSE(std::filesystem::exists(table_));
+
+  dbf.SetDbfFileName(folder_ + "/no/such/folder/t.dbf");
+  dbf.SetDbfFields(notesFieldList());
+  DbfError noFolder = errorOf([&] { dbf.Open(); });
+  EXPECT_EQ(noFolder.number(), 3);
+  EXPECT_NE(noFolder.context().find("Could not create \""), std::string::npos);
+
+  addNote(table_, note("A", "a", "x"));
+  EXPECT_EQ(errorOf([&] { readNoteContent(table_, 2); }).number(), 212);
+  EXPECT_EQ(errorOf([&] { readNoteContent(table_, 0); }).number(), 212);
+}
+
+}  // namespace
+}  // namespace vantor::notes::testing

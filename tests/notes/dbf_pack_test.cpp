@@ -1,0 +1,114 @@
+// Pack never loses notes: a failure or a crash between any two of its steps leaves a
+// readable table holding every note that was not being deleted, each with its own content.
+
+#include <map>
+
+#include "child_process.h"
+#include "notes/dbf_table.h"
+#include "notes/notes_store.h"
+#include "notes_test_util.h"
+
+namespace vantor::notes::testing {
+namespace {
+
+class DbfPack : public NotesFolder {
+ public:
+  // Ten notes, every third one in category "Old", with contents of 1 to 3 blocks.
+  void fill() {
+    for (int i = 0; i < 10; ++i) {
+      std::string cat = i % 3 == 0 ? "Old" : "Keep";
+      expected_[cat + std::to_string(i)] = std::string(300 * (i % 4 + 1), char('a' + i));
+      addNote(table_, note(cat, "n" + std::to_string(i), expected_[cat + std::to_string(i)]));
+    }
+    // A changed note leaves an unreferenced memo behind, which a pack removes.
+    changeNote(table_, 2, note("Keep", "n1", expected_["Keep1"] = "changed"));
+  }
+
+  // Starts the delete of category "Old" and its pack, calling `onStage` between steps.
+  void deleteOldWith(const std::function<void(PackStage)>& onStage) {
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Exclusive);
+    dbf.Open();
+    for (; !dbf.Eof(); dbf.Next())
+      if (dbf.FieldText("cat").substr(0, 3) == "Old") dbf.DeleteRec();
+    dbf.setPackStageHook(onStage);
+    dbf.Pack();
+    dbf.Close();
+  }
+
+  // Every "Keep" note is there with its content; "Old" notes are all there or all gone.
+  void expectConsistent() {
+    auto notes = scanNotes(table_);
+    std::size_t old = 0, keep = 0;
+    for (const auto& n : notes) {
+      std::string key = n.cat + n.tit.substr(1);
+      ASSERT_TRUE(expected_.count(key)) << key;
+      EXPECT_EQ(readNoteContent(table_, n.recNo), expected_[key]) << key;
+      (n.cat == "Old" ? old : keep)++;
+    }
+    EXPECT_EQ(keep, 6u);
+    EXPECT_TRUE(old == 0 || old == 4) << old;
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/jotlets.$$$"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/jotlets.$$t"));
+  }
+
+  std::map<std::string, std::string> expected_;
+};
+
+const PackStage kStages[] = {PackStage::MemoWritten, PackStage::TableWritten,
+                             PackStage::MemoReplaced, PackStage::TableReplaced};
+
+TEST_F(DbfPack, FailureBetweenStepsKeepsEveryNote) {
+  for (PackStage failAt : kStages) {
+    SCOPED_TRACE(static_cast<int>(failAt));
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    fill();
+    EXPECT_THROW(deleteOldWith([&](PackStage s) {
+                   if (s == failAt) throw DbfError(dbferr::kWriteFault, "injected");
+                 }),
+                 DbfError);
+    expectConsistent();
+    packNotes(table_);
+    expectConsistent();
+  }
+}
+
+TEST_F(DbfPack, CrashBetweenStepsKeepsEveryNote) {
+  for (PackStage crashAt : kStages) {
+    SCOPED_TRACE(static_cast<int>(crashAt));
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    fill();
+    // The process dies at that point: no clean-up, no destructors.
+    ChildProcess crash([&] {
+      deleteOldWith([&](PackStage s) {
+        if (s == crashAt) ::_exit(0);
+      });
+    });
+    crash.finish();
+    expectConsistent();
+  }
+}
+
+TEST_F(DbfPack, PackedMemoFileHoldsTheLiveMemosInRecordOrder) {
+  fill();
+  deleteOldWith(nullptr);
+  expectConsistent();
+  std::string t = readFile(table_);
+  std::string m = readFile(memo_);
+  std::uint64_t expectedBlock = 1;
+  for (int k = 0; k < 6; ++k) {
+    std::uint64_t block = std::stoull(t.substr(161 + k * 211 + 201, 10));
+    EXPECT_EQ(block, expectedBlock);
+    std::uint32_t length = u32At(m, block * 512 + 4);
+    expectedBlock = block + (length + 511) / 512;
+    if (k == 5) {
+      EXPECT_EQ(m.size(), block * 512 + length);
+    }
+  }
+  EXPECT_EQ(u32At(m, 0), (m.size() + 511) / 512);
+}
+
+}  // namespace
+}  // namespace vantor::notes::testing
