@@ -1,5 +1,7 @@
 #include "notes/dbf_memo.h"
 
+#include <algorithm>
+
 #include "notes/dbf_layout.h"
 
 namespace vantor::notes::dbf {
@@ -16,45 +18,64 @@ DbfError badAddress(const DbfFile& memo) {
 
 }  // namespace
 
-std::string readMemoBytes(const DbfFile& memo, std::uint64_t block) {
-  const std::uint64_t fileSize = memo.size();
-  if (block == 0) throw badAddress(memo);
+std::uint64_t MemoReader::fileSize() {
+  if (!size_) size_ = memo_.size();
+  return *size_;
+}
+
+std::size_t MemoReader::get(std::uint64_t offset, char* out, std::size_t n) {
+  const std::uint64_t windowEnd = windowStart_ + windowSize_;
+  if (offset >= windowStart_ && offset + n <= windowEnd) {
+    std::copy_n(window_.data() + (offset - windowStart_), n, out);
+    return n;
+  }
+  if (n >= readAhead_) return memo_.readSome(offset, out, n);
+  if (window_.size() != readAhead_) window_.resize(readAhead_);
+  windowSize_ = memo_.readSome(offset, window_.data(), readAhead_);
+  windowStart_ = offset;
+  std::size_t got = std::min(n, windowSize_);
+  std::copy_n(window_.data(), got, out);
+  return got;
+}
+
+std::string MemoReader::read(std::uint64_t block) {
+  if (block == 0 || block > UINT64_MAX / kBlockSize) throw badAddress(memo_);
   const std::uint64_t start = block * kBlockSize;
-  if (start >= fileSize) throw badAddress(memo);
   char h[kMemoHeaderSize];
-  std::size_t got = memo.readSome(start, h, sizeof h);
+  std::size_t got = get(start, h, sizeof h);
+  if (got == 0) throw badAddress(memo_);
   if (got == sizeof h && hasDbase4Marker(h)) {
     std::uint32_t length = getU32(h + 4);
-    if (length < kMemoHeaderSize) throw badAddress(memo);
-    if (start + length > fileSize)
-      throw DbfError(dbferr::kUnexpectedEof, memo.path() + " [MEMO]");
+    if (length < kMemoHeaderSize) throw badAddress(memo_);
+    // The length is checked against the file before anything is allocated for it.
+    bool inWindow = start >= windowStart_ && start + length <= windowStart_ + windowSize_;
+    if (!inWindow && start + length > fileSize())
+      throw DbfError(dbferr::kUnexpectedEof, memo_.path() + " [MEMO]");
     std::string data(length - kMemoHeaderSize, '\0');
-    memo.readExact(start + kMemoHeaderSize, data.data(), data.size(), "MEMO");
+    if (get(start + kMemoHeaderSize, data.data(), data.size()) != data.size())
+      throw DbfError(dbferr::kUnexpectedEof, memo_.path() + " [MEMO]");
     return data;
   }
   // dBASE III layout: the memo runs to the first 0x1A or to the end of the file.
   std::string data;
-  char chunk[4096];
-  for (std::uint64_t at = start; at < fileSize;) {
-    std::size_t n = memo.readSome(at, chunk, sizeof chunk);
-    if (n == 0) break;
+  char chunk[kBlockSize];
+  for (std::uint64_t at = start;;) {
+    std::size_t n = get(at, chunk, sizeof chunk);
     std::string_view piece(chunk, n);
     auto end = piece.find(kEndOfFile);
     data.append(piece.substr(0, end));
-    if (end != std::string_view::npos) break;
+    if (end != std::string_view::npos || n < sizeof chunk) break;
     at += n;
   }
   return data;
 }
 
-std::optional<std::uint32_t> dbase4MemoLength(const DbfFile& memo, std::uint64_t block,
-                                              std::uint64_t fileSize) {
-  if (block == 0 || block > fileSize / kBlockSize) return std::nullopt;
+std::optional<std::uint32_t> MemoReader::dbase4Length(std::uint64_t block) {
+  if (block == 0 || block > UINT64_MAX / kBlockSize) return std::nullopt;
   char h[kMemoHeaderSize];
-  if (memo.readSome(block * kBlockSize, h, sizeof h) != sizeof h || !hasDbase4Marker(h))
-    return std::nullopt;
+  if (get(block * kBlockSize, h, sizeof h) != sizeof h || !hasDbase4Marker(h)) return std::nullopt;
   std::uint32_t length = getU32(h + 4);
-  if (length < kMemoHeaderSize || block * kBlockSize + length > fileSize) return std::nullopt;
+  if (length < kMemoHeaderSize || block * kBlockSize + length > fileSize()) return std::nullopt;
   return length;
 }
 

@@ -12,14 +12,32 @@
 
 namespace vantor::notes::dbf {
 
-// The stored bytes of the memo at `block`, not converted. Throws 1003 for a block at or
-// past the end of the file and 213 for a length that runs past it.
-std::string readMemoBytes(const DbfFile& memo, std::uint64_t block);
+// Reads memos from a memo file through a window of read-ahead, so a memo of a few
+// kilobytes costs one read and a walk over consecutive memos costs one read per window.
+class MemoReader {
+ public:
+  MemoReader(const DbfFile& memo, std::size_t readAhead) : memo_(memo), readAhead_(readAhead) {}
 
-// Length of the memo at `block` including its 8-byte header when it has the dBASE IV
-// layout and lies wholly inside the file; nullopt otherwise.
-std::optional<std::uint32_t> dbase4MemoLength(const DbfFile& memo, std::uint64_t block,
-                                              std::uint64_t fileSize);
+  // The stored bytes of the memo at `block`, not converted. Throws 1003 for a block at or
+  // past the end of the file and 213 for a length that runs past it.
+  std::string read(std::uint64_t block);
+
+  // Length of the memo at `block` including its 8-byte header when it has the dBASE IV
+  // layout and lies wholly inside the file; nullopt otherwise.
+  std::optional<std::uint32_t> dbase4Length(std::uint64_t block);
+
+ private:
+  std::uint64_t fileSize();
+  // Copies up to n bytes at offset; fewer only at the end of the file.
+  std::size_t get(std::uint64_t offset, char* out, std::size_t n);
+
+  const DbfFile& memo_;
+  std::size_t readAhead_;
+  std::string window_;  // allocated once, holds windowSize_ valid bytes
+  std::size_t windowSize_ = 0;
+  std::uint64_t windowStart_ = 0;
+  std::optional<std::uint64_t> size_;
+};
 
 // Blocks that `length` bytes occupy.
 inline std::uint64_t blocksFor(std::uint64_t length) { return (length + 511) / 512; }

@@ -15,6 +15,7 @@ namespace vantor::notes {
 namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::size_t kReadWindow = 256 * 1024;
 
 // Removes the files of an unfinished pack unless it was committed.
 class TempFiles {
@@ -58,6 +59,22 @@ class SequentialWriter {
   std::uint64_t written_ = 0;
 };
 
+// Visits the records of a table in order, reading them a chunk at a time.
+template <typename Visit>
+void forEachRecord(const DbfFile& table, const dbf::TableHeader& header, std::uint32_t count,
+                   Visit visit) {
+  const std::size_t length = header.recordLength;
+  const std::uint32_t perChunk = std::max<std::size_t>(1, kReadWindow / length);
+  std::string chunk;
+  for (std::uint32_t first = 0; first < count; first += perChunk) {
+    std::uint32_t n = std::min(perChunk, count - first);
+    chunk.resize(std::size_t(n) * length);
+    table.readExact(header.recordOffset(first + 1), chunk.data(), chunk.size(), "PACK");
+    for (std::uint32_t i = 0; i < n; ++i)
+      visit(std::string_view(chunk.data() + std::size_t(i) * length, length));
+  }
+}
+
 std::uint64_t kilobytes(std::uint64_t bytes) { return (bytes + 1023) / 1024; }
 
 }  // namespace
@@ -71,40 +88,33 @@ void TTzDbf::Pack() {
     ~Relock() { self->unlockAfterPack(); }
   } relock{this};
   if (!exclusive_) count_ = std::max(count_, countOnDisk());
-
-  const std::size_t length = header_.recordLength;
-  if (header_.headerLength + std::uint64_t(count_) * length > table_.size())
+  if (header_.headerLength + std::uint64_t(count_) * header_.recordLength > table_.size())
     throw DbfError(dbferr::kUnexpectedEof, context(tablePath_, "PACK"));
-  std::string all(std::size_t(count_) * length, '\0');
-  table_.readExact(header_.headerLength, all.data(), all.size(), "PACK");
 
-  // Keep every record not marked deleted, in order; note where each one's memo lies.
-  std::string kept;
-  kept.reserve(all.size());
+  // Where the memo of every record not marked deleted lies, in record order.
+  const dbf::FieldDef* memoField = nullptr;
+  for (const auto& f : header_.fields)
+    if (f.type == 'M') {
+      memoField = &f;
+      break;
+    }
+  if (!memo_.isOpen()) memoField = nullptr;
   std::vector<std::uint64_t> refs;
-  std::optional<std::size_t> memoField;
-  for (std::size_t i = 0; i < header_.fields.size(); ++i)
-    if (header_.fields[i].type == 'M' && !memoField) memoField = i;
-  for (std::uint32_t k = 0; k < count_; ++k) {
-    std::string_view rec(all.data() + std::size_t(k) * length, length);
-    if (rec[0] == dbf::kDeleted) continue;
+  forEachRecord(table_, header_, count_, [&](std::string_view rec) {
+    if (rec[0] == dbf::kDeleted) return;
     std::uint64_t ref = 0;
-    if (memoField && memo_.isOpen()) {
-      const auto& f = header_.fields[*memoField];
-      auto parsed = dbf::parseMemoRef(rec.substr(f.offset, f.length));
+    if (memoField) {
+      auto parsed = dbf::parseMemoRef(rec.substr(memoField->offset, memoField->length));
       if (!parsed) throw DbfError(dbferr::kInvalidMemoAddress, context(memoPath_, "PACK"));
       ref = *parsed;
     }
     refs.push_back(ref);
-    kept.append(rec);
-  }
-  all.clear();
-  all.shrink_to_fit();
+  });
   const auto keptCount = static_cast<std::uint32_t>(refs.size());
 
   // A table already in packed form (the usual case after adding a note) only gets its
   // header rewritten, as a rebuild would leave every other byte the same.
-  const std::uint64_t tableEnd = header_.headerLength + kept.size();
+  const std::uint64_t tableEnd = header_.recordOffset(keptCount + 1);
   char last = 0;
   bool tableClean = keptCount == count_ && table_.size() == tableEnd + 1 &&
                     table_.readSome(tableEnd, &last, 1) == 1 && last == dbf::kEndOfFile;
@@ -119,7 +129,7 @@ void TTzDbf::Pack() {
     afterPack(keptCount);
     return;
   }
-  rebuild(kept, refs);
+  rebuild(refs);
   afterPack(keptCount);
 }
 
@@ -138,28 +148,30 @@ void TTzDbf::unlockAfterPack() noexcept {
 }
 
 bool TTzDbf::memoAlreadyPacked(const std::vector<std::uint64_t>& refs) {
-  const std::uint64_t size = memo_.size();
   char head[dbf::kMemoFileHeaderSize];
   if (memo_.readSome(0, head, sizeof head) != sizeof head ||
       !dbf::hasStandardMemoFileHeader(std::string_view(head, sizeof head), memoPath_))
     return false;
+  dbf::MemoReader reader(memo_, kReadWindow);
   std::uint64_t expected = 1, end = dbf::kMemoFileHeaderSize;
   for (std::uint64_t ref : refs) {
     if (ref == 0) continue;
     if (ref != expected) return false;
-    auto length = dbf::dbase4MemoLength(memo_, ref, size);
+    auto length = reader.dbase4Length(ref);
     if (!length) return false;
     end = ref * dbf::kBlockSize + *length;
     expected = ref + dbf::blocksFor(*length);
   }
-  return size == end;
+  return memo_.size() == end;
 }
 
-void TTzDbf::rebuild(std::string& records, const std::vector<std::uint64_t>& refs) {
+void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
   const std::string memoTemp = packedMemoPathFor(tablePath_);
   const std::string tableTemp = packedTablePathFor(tablePath_);
-  const std::size_t length = header_.recordLength;
   const bool withMemo = memo_.isOpen();
+  const dbf::FieldDef* memoField = nullptr;
+  for (const auto& f : header_.fields)
+    if (f.type == 'M' && !memoField) memoField = &f;
 
   struct statvfs disk {};
   if (::statvfs(tablePath_.c_str(), &disk) == 0) {
@@ -172,28 +184,21 @@ void TTzDbf::rebuild(std::string& records, const std::vector<std::uint64_t>& ref
   TempFiles temps(tableTemp, memoTemp);
   DbfFile newMemo, newTable;
   if (withMemo) {
+    // The memos of the kept records, in record order, each at a block boundary; `refs`
+    // turns into their new block numbers.
     int err = newMemo.open(memoTemp, true);
     if (err != 0) throwIoError(err, IoKind::WriteMemo, memoTemp, "PACK");
     newMemo.copyModeFrom(memo_);
     newMemo.tryShareLock(true);
     SequentialWriter out(newMemo, IoKind::WriteMemo);
     out.append(dbf::newMemoFileHeader(memoPath_));
-    std::size_t memoOffset = 0, memoLength = 0;
-    for (const auto& field : header_.fields)
-      if (field.type == 'M') {
-        memoOffset = field.offset;
-        memoLength = field.length;
-        break;
-      }
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-      if (refs[i] == 0) continue;
-      std::string data = dbf::readMemoBytes(memo_, refs[i]);
+    dbf::MemoReader reader(memo_, kReadWindow);
+    for (auto& ref : refs) {
+      if (ref == 0) continue;
+      std::string data = reader.read(ref);
       out.padTo(dbf::kBlockSize);
-      std::uint64_t block = out.position() / dbf::kBlockSize;
+      ref = out.position() / dbf::kBlockSize;
       out.append(dbf::memoWithHeader(data));
-      std::string ref = dbf::memoRefText(block);
-      ref.resize(memoLength, ' ');
-      records.replace(i * length + memoOffset, memoLength, ref);
     }
     out.flush();
     char word[4];
@@ -216,7 +221,20 @@ void TTzDbf::rebuild(std::string& records, const std::vector<std::uint64_t>& ref
     auto prefix = dbf::headerPrefix(header);
     out.append(std::string_view(prefix.data(), prefix.size()));
     out.append(descriptors_);
-    out.append(records);
+    std::size_t kept = 0;
+    forEachRecord(table_, header_, count_, [&](std::string_view rec) {
+      if (rec[0] == dbf::kDeleted) return;
+      if (withMemo && memoField) {
+        std::string copy(rec);
+        std::string ref = dbf::memoRefText(refs[kept]);
+        ref.resize(memoField->length, ' ');
+        copy.replace(memoField->offset, memoField->length, ref);
+        out.append(copy);
+      } else {
+        out.append(rec);
+      }
+      ++kept;
+    });
     out.append(std::string_view(&dbf::kEndOfFile, 1));
     out.flush();
   }
@@ -239,6 +257,7 @@ void TTzDbf::rebuild(std::string& records, const std::vector<std::uint64_t>& ref
 
   table_ = std::move(newTable);
   if (withMemo) memo_ = std::move(newMemo);
+  memoReader_.reset();
   header_ = header;
   lockedRecords_.clear();
   appendLocked_ = false;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr int kMemoLockTries = 11;
+constexpr std::size_t kMemoReadAhead = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -246,6 +247,7 @@ void TTzDbf::closeFiles() noexcept {
   UnLock();
   table_.close();
   memo_.close();
+  memoReader_.reset();
   active_ = false;
   editing_ = false;
   eof_ = true;
@@ -387,7 +389,8 @@ std::string TTzDbf::readMemo(std::size_t field) const {
   auto block = dbf::parseMemoRef(std::string_view(source).substr(f.offset, f.length));
   if (!block) throw DbfError(dbferr::kInvalidMemoAddress, context(memoPath_, "MEMO"));
   if (*block == 0 || recNo_ < 1) return {};
-  std::string data = dbf::readMemoBytes(memo_, *block);
+  if (!memoReader_) memoReader_ = std::make_unique<dbf::MemoReader>(memo_, kMemoReadAhead);
+  std::string data = memoReader_->read(*block);
   if (isTextMemo(data)) oemToAnsiInPlace(data.data(), data.size());
   return data;
 }
@@ -403,6 +406,7 @@ void TTzDbf::storeMemo(std::size_t field, std::string data) {
       locked = memo_.tryLockRange(dbf::kMemoLockOffset, 1);
     }
     if (!locked) throw DbfError(dbferr::kCannotLockMemo, context(memoPath_, "MEMO"));
+    memoReader_.reset();
     try {
       block = dbf::appendMemo(memo_, data);
     } catch (...) {

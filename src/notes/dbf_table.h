@@ -25,6 +25,7 @@
 #include "notes/dbf_error.h"
 #include "notes/dbf_file.h"
 #include "notes/dbf_layout.h"
+#include "notes/dbf_memo.h"
 
 namespace vantor::notes {
 
@@ -125,7 +126,7 @@ class TTzDbf {
   bool lockForPack();
   void unlockAfterPack() noexcept;
   bool memoAlreadyPacked(const std::vector<std::uint64_t>& refs);
-  void rebuild(std::string& records, const std::vector<std::uint64_t>& refs);
+  void rebuild(std::vector<std::uint64_t>& refs);
   void afterPack(std::uint32_t count);
   void stage(PackStage s) { if (packHook_) packHook_(s); }
 
@@ -149,6 +150,10 @@ class TTzDbf {
   bool appended_ = false;
   bool appendLocked_ = false;
   std::set<std::uint32_t> lockedRecords_;
+  // Memo reads share one read-ahead window while the table is open. Memo blocks are never
+  // rewritten in place (new memos go after the end, a pack replaces the file), so what the
+  // window holds stays true.
+  mutable std::unique_ptr<dbf::MemoReader> memoReader_;
 
   // Read-ahead of consecutive records for scans (ANSI), dropped on every write.
   std::string cache_;
