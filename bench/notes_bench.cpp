@@ -1,0 +1,175 @@
+// Speed of the notes table: scans, lookups, adding and deleting with their pack, on tables
+// of 1,000 and 10,000 notes of about 1 KB each, and the scans against python3-dbfread
+// reading the same table. Each figure is the median of several runs, timed inside the
+// process for both sides (dbfread times its own loop, so Python's start-up is not counted).
+//
+// Usage: notes_bench [FOLDER]   (default: a new folder under $TMPDIR or /tmp)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "notes/dbf_table.h"
+#include "notes/notes_store.h"
+
+using namespace vantor::notes;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 7;
+
+double medianMs(const std::function<void()>& work, int runs = kRuns) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    work();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+std::string title(int i) { return "Note number " + std::to_string(i); }
+std::string category(int i) { return "Category " + std::to_string(i % 25); }
+
+// Text of 512 to 1535 bytes, 1 KB on average, with an accented letter now and then.
+std::string content(std::mt19937& random) {
+  static const std::string words[] = {"alpha ", "beta ", "caf\xE9 ", "delta\r\n", "echo ",
+                                      "foxtrot ", "golf ", "hotel\r\n"};
+  std::size_t length = 512 + random() % 1024;
+  std::string text;
+  while (text.size() < length) text += words[random() % 8];
+  text.resize(length);
+  return text;
+}
+
+void buildTable(const std::string& path, int notes) {
+  std::mt19937 random(42);
+  TTzDbf dbf;
+  prepareNotesTable(dbf, path, TableAccess::Exclusive);
+  dbf.Open();
+  for (int i = 0; i < notes; ++i) {
+    dbf.SetFieldText("cat", category(i));
+    dbf.SetFieldText("tit", title(i));
+    dbf.SetFieldText("desc", "Description of note " + std::to_string(i));
+    dbf.WriteBlob("content", content(random));
+    dbf.AppendRec();
+  }
+  dbf.Pack();
+  dbf.Close();
+}
+
+// dbfread's median time in ms for one pass over the table; `fields` "three" reads cat, tit
+// and desc of each record, "all" every field including the memo.
+double dbfreadMs(const std::string& path, const char* fields) {
+  std::string script =
+      "import sys, time\n"
+      "from dbfread import DBF\n"
+      "path, fields = sys.argv[1], sys.argv[2]\n"
+      "times = []\n"
+      "for run in range(" + std::to_string(kRuns) + "):\n"
+      "    start = time.perf_counter()\n"
+      "    for r in DBF(path, encoding='cp850', lowernames=True):\n"
+      "        if fields == 'three': r['cat']; r['tit']; r['desc']\n"
+      "        else: r['cat']; r['tit']; r['desc']; r['content']\n"
+      "    times.append((time.perf_counter() - start) * 1000)\n"
+      "times.sort()\n"
+      "print(times[len(times) // 2])\n";
+  std::string scriptPath = std::filesystem::path(path).parent_path() / "dbfread_scan.py";
+  if (FILE* f = std::fopen(scriptPath.c_str(), "w")) {
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+  }
+  std::string command = "/usr/bin/python3 '" + scriptPath + "' '" + path + "' " + fields;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[128] = {};
+  bool ok = std::fgets(line, sizeof line, pipe) != nullptr;
+  ::pclose(pipe);
+  return ok ? std::atof(line) : -1;
+}
+
+void benchTable(const std::string& folder, int notes) {
+  const std::string path = folder + "/bench" + std::to_string(notes) + ".dbf";
+  auto start = Clock::now();
+  buildTable(path, notes);
+  double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  auto memoBytes = std::filesystem::file_size(memoPathFor(path));
+
+  double scan3 = medianMs([&] {
+    TTzDbf dbf;
+    prepareNotesTable(dbf, path, TableAccess::Shared);
+    dbf.Open();
+    std::size_t total = 0;
+    for (; !dbf.Eof(); dbf.Next())
+      total += dbf.FieldText("cat").size() + dbf.FieldText("tit").size() +
+               dbf.FieldText("desc").size();
+    dbf.Close();
+    if (total == 0) std::abort();
+  });
+  double scanContent = medianMs([&] {
+    TTzDbf dbf;
+    prepareNotesTable(dbf, path, TableAccess::Shared);
+    dbf.Open();
+    std::size_t total = 0;
+    for (; !dbf.Eof(); dbf.Next()) total += dbf.ReadBlob("content").size();
+    dbf.Close();
+    if (total == 0) std::abort();
+  });
+  double locate = medianMs([&] {
+    if (!LocateNote(path, category(notes - 1), title(notes - 1))) std::abort();
+  });
+  std::mt19937 random(7);
+  std::vector<double> adds, deletes;
+  for (int i = 0; i < kRuns; ++i) {
+    NoteFields note{"Bench", "Added", "One more note", content(random)};
+    auto t0 = Clock::now();
+    addNote(path, note);
+    auto t1 = Clock::now();
+    if (deleteNotes(path, "Bench", "Added") != 1) std::abort();
+    auto t2 = Clock::now();
+    adds.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    deletes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  std::sort(adds.begin(), adds.end());
+  std::sort(deletes.begin(), deletes.end());
+  double dbfread3 = dbfreadMs(path, "three");
+  double dbfreadAll = dbfreadMs(path, "all");
+
+  std::printf("\n%d notes (memo file %.1f MB, built in %.0f ms)\n", notes, memoBytes / 1e6, buildMs);
+  std::printf("  %-42s %10.2f ms\n", "scan, FieldText of cat, tit, desc", scan3);
+  std::printf("  %-42s %10.2f ms\n", "scan reading every content", scanContent);
+  std::printf("  %-42s %10.2f ms\n", "LocateNote of the last note", locate);
+  std::printf("  %-42s %10.2f ms\n", "add one note, with pack", adds[adds.size() / 2]);
+  std::printf("  %-42s %10.2f ms\n", "delete one note, with pack", deletes[deletes.size() / 2]);
+  std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx\n", "dbfread scan, cat, tit, desc", dbfread3,
+              dbfread3 / scan3);
+  std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx (against the content scan)\n",
+              "dbfread scan, every field", dbfreadAll, dbfreadAll / scanContent);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  if (argc > 1) {
+    folder = argv[1];
+    std::filesystem::create_directories(folder);
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/notes-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return 1;
+    folder = pattern;
+  }
+  std::printf("notes table benchmark, medians of %d runs, folder %s\n", kRuns, folder.c_str());
+  for (int notes : {1000, 10000}) benchTable(folder, notes);
+  if (argc <= 1) std::filesystem::remove_all(folder);
+  return 0;
+}
