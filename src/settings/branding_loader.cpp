@@ -18,23 +18,50 @@ namespace vantor::settings {
 
 namespace {
 
+std::string barsToLineBreaks(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '|')
+      out += "\r\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Sets a text or a switch from one key's value as its kind says.
+void applyValue(KeyKind kind, const std::string& value, std::string* text, bool* flag,
+                bool barsToBreaks = false) {
+  switch (kind) {
+    case KeyKind::KeepDefaultText:
+      if (!value.empty()) *text = barsToBreaks ? barsToLineBreaks(value) : value;
+      break;
+    case KeyKind::TakeText:
+      *text = barsToBreaks ? barsToLineBreaks(value) : value;
+      break;
+    case KeyKind::SwitchYes:
+      *flag = value == "YES";
+      break;
+    case KeyKind::SwitchUnlessNo:
+      *flag = value != "NO";
+      break;
+  }
+}
+
 void applyKeys(const std::vector<TextOrSwitchKey>& keys, const SettingsText& text,
                BrandingSettings& settings) {
-  for (const TextOrSwitchKey& key : keys) {
-    const std::string& value = text.value(key.name);
-    switch (key.kind) {
-      case KeyKind::KeepDefaultText:
-        if (!value.empty()) settings.*key.text = value;
-        break;
-      case KeyKind::TakeText:
-        settings.*key.text = value;
-        break;
-      case KeyKind::SwitchYes:
-        settings.*key.flag = value == "YES";
-        break;
-      case KeyKind::SwitchUnlessNo:
-        settings.*key.flag = value != "NO";
-        break;
+  for (const TextOrSwitchKey& key : keys)
+    applyValue(key.kind, text.value(key.name), key.text ? &(settings.*key.text) : nullptr,
+               key.flag ? &(settings.*key.flag) : nullptr);
+}
+
+void applySlotKeys(const SettingsText& text, BrandingSettings& settings) {
+  for (const SlotKey& key : slotKeys()) {
+    for (int n = 1; n <= kSiteCount; ++n) {
+      SiteSlot& slot = settings.site(n);
+      applyValue(key.kind, text.value(key.prefix + std::to_string(n)),
+                 key.text ? &(slot.*key.text) : nullptr, key.flag ? &(slot.*key.flag) : nullptr,
+                 key.barsToLineBreaks);
     }
   }
 }
@@ -52,45 +79,11 @@ FontDescription readFont(const FontKeys& keys, const SettingsText& text) {
   return font;
 }
 
-std::string barsToLineBreaks(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    if (c == '|')
-      out += "\r\n";
-    else
-      out += c;
-  }
-  return out;
-}
-
-void applySlotKeys(const SettingsText& text, BrandingSettings& settings) {
-  for (const SlotKey& key : slotKeys()) {
-    for (int n = 1; n <= kSiteCount; ++n) {
-      const std::string& value = text.value(key.prefix + std::to_string(n));
-      SiteSlot& slot = settings.site(n);
-      switch (key.kind) {
-        case KeyKind::SwitchYes:
-          slot.*key.flag = value == "YES";
-          break;
-        case KeyKind::SwitchUnlessNo:
-          slot.*key.flag = value != "NO";
-          break;
-        case KeyKind::KeepDefaultText:
-          if (value.empty()) break;
-          [[fallthrough]];
-        case KeyKind::TakeText:
-          slot.*key.text = key.barsToLineBreaks ? barsToLineBreaks(value) : value;
-          break;
-      }
-    }
-  }
-}
-
 bool pathExists(const std::string& path) {
   struct stat st {};
   // Anything but "no such file" counts as existing: a table we can't look at is never
   // replaced.
-  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+  return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 void writeSeedFile(const std::string& path, const std::string& bytes) {
