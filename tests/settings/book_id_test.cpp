@@ -15,9 +15,18 @@ TEST(BookId, OnlyNamesThatStayInTheProgramFolderPass) {
     bool allowed;
   };
   const Case cases[] = {
-      {"demo", true},     {"", true},          {"My Copy 2", true}, {"...", true},
-      {"..demo", true},   {"a/b", false},      {"/etc/x", false},   {"../up", false},
-      {"a\\b", false},    {"..\\up", false},   {".", false},        {"..", false},
+      {"demo", true},
+      {"", true},
+      {"My Copy 2", true},
+      {"...", true},
+      {"..demo", true},
+      {"a/b", false},
+      {"/etc/x", false},
+      {"../up", false},
+      {"a\\b", false},
+      {"..\\up", false},
+      {".", false},
+      {"..", false},
       {std::string("de\0mo", 5), false},
   };
   for (const Case& c : cases) {

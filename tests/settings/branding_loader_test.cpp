@@ -95,8 +95,7 @@ TEST_F(Loader, BrandingKeysFillTheSettingsAndFonts) {
   for (int n = 1; n <= kSiteCount; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(settings.site(n).Inside, n == 2);
-    EXPECT_EQ(settings.site(n).PWNote,
-              n == 3 ? "Use your card number\r\nPIN is 4 digits\r\n" : "");
+    EXPECT_EQ(settings.site(n).PWNote, n == 3 ? "Use your card number\r\nPIN is 4 digits\r\n" : "");
     EXPECT_EQ(settings.site(n).Hidden, n == 4 ? "http://acme.example/welcome" : "");
   }
   EXPECT_TRUE(settings.CleanCache);
@@ -166,8 +165,8 @@ TEST_F(Loader, BannerIsTakenOnlyAt468By60AndBackgroundAtAnySize) {
     int width, height;
     bool taken;
   };
-  for (const Size size : {Size{468, 60, true}, Size{469, 60, false}, Size{468, 59, false},
-                          Size{60, 468, false}}) {
+  for (const Size size :
+       {Size{468, 60, true}, Size{469, 60, false}, Size{468, 59, false}, Size{60, 468, false}}) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
     const BrandingOutcome outcome =
         branding({{"branding.txt", "MainTitle=T\r\n"},
@@ -211,18 +210,33 @@ TEST_F(Loader, NotesTableIsSeededOnlyWhenMissingAndBothEntriesExist) {
     bool seeded;
   };
   const Scenario scenarios[] = {
-      {"both entries, no table", "jotlets.dbf",
-       {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}}, nullptr, true},
-      {"seed in a folder of the archive", "seed/notes.dbf",
-       {{"seed/notes.dbf", "TABLE"}, {"seed/notes.dbt", "MEMO"}}, nullptr, true},
-      {"entry names match in any letter case", "JOTLETS.DBF",
-       {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}}, nullptr, true},
+      {"both entries, no table",
+       "jotlets.dbf",
+       {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}},
+       nullptr,
+       true},
+      {"seed in a folder of the archive",
+       "seed/notes.dbf",
+       {{"seed/notes.dbf", "TABLE"}, {"seed/notes.dbt", "MEMO"}},
+       nullptr,
+       true},
+      {"entry names match in any letter case",
+       "JOTLETS.DBF",
+       {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}},
+       nullptr,
+       true},
       {"memo entry missing", "jotlets.dbf", {{"jotlets.dbf", "TABLE"}}, nullptr, false},
       {"table entry missing", "jotlets.dbf", {{"jotlets.dbt", "MEMO"}}, nullptr, false},
-      {"table already there", "other.dbf",
-       {{"other.dbf", "TABLE"}, {"other.dbt", "MEMO"}}, "MY NOTES", false},
-      {"no NotesDatabase key", "", {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}},
-       nullptr, false},
+      {"table already there",
+       "other.dbf",
+       {{"other.dbf", "TABLE"}, {"other.dbt", "MEMO"}},
+       "MY NOTES",
+       false},
+      {"no NotesDatabase key",
+       "",
+       {{"jotlets.dbf", "TABLE"}, {"jotlets.dbt", "MEMO"}},
+       nullptr,
+       false},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.what);

@@ -9,7 +9,8 @@ namespace vantor::test {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// Writes a new archive at `path` (replacing any file there) with the settings password and the given entries.
+// Writes a new archive at `path` (replacing any file there) with the settings password and the
+// given entries.
 void writeSettingsArchive(const std::string& path, const Entries& entries);
 
 // A baseline JPEG picture of one colour.
