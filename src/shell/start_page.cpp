@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -37,17 +35,6 @@ QPixmap builtInPicture(const char* resource) {
   return QPixmap::fromImage(toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()))));
 }
 
-// The start page's own background until the settings give one: a soft vertical gradient.
-QPixmap defaultBackground() {
-  QPixmap pixmap(64, 256);
-  QPainter p(&pixmap);
-  QLinearGradient g(0, 0, 0, 256);
-  g.setColorAt(0, QColor(236, 241, 250));
-  g.setColorAt(1, QColor(204, 214, 232));
-  p.fillRect(pixmap.rect(), g);
-  return pixmap;
-}
-
 }  // namespace
 
 void TForm1::buildPages() {
@@ -78,7 +65,7 @@ void TForm1::buildStartPage() {
   bgimage = new QLabel(st);
   bgimage->setObjectName(QStringLiteral("bgimage"));
   bgimage->setScaledContents(true);
-  bgimage->setPixmap(defaultBackground());
+  bgimage->setPixmap(builtInPicture(":/vantor/background.jpg"));
 
   Label1 = makeLabel(st, "Label1", 8, 8, pixelFont("Arial", 13, true, true), kNavy,
                      QStringLiteral("A Vantor Software Product"));
