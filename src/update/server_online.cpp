@@ -1,0 +1,76 @@
+#include "update/server_online.h"
+
+#include <array>
+
+namespace vantor::update {
+namespace {
+
+constexpr std::array<std::string_view, 2> kMarkers = {"404", "not found"};
+constexpr std::size_t kLongestMarker = 9;
+
+class BusyGuard {
+ public:
+  explicit BusyGuard(const BusyCursorFn& busy) : busy_(busy) {
+    if (busy_) busy_(true);
+  }
+  ~BusyGuard() {
+    if (busy_) busy_(false);
+  }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  const BusyCursorFn& busy_;
+};
+
+}  // namespace
+
+NetworkAccess systemNetworkAccess() {
+  NetworkAccess net;
+  net.internetConnected = [] { return TFtp().InternetConnected(); };
+  net.ping = [](const std::string& host) { return TFtp::Ping(host); };
+  net.fetchUncached = [](const std::string& url, const ChunkSink& sink) {
+    return TFtp().FetchUncached(url, sink);
+  };
+  net.downloadToFile = [](const std::string& url, const std::string& path,
+                          const std::function<void()>& onChunk) {
+    TFtp ftp;
+    ftp.OnChunk = onChunk;
+    return ftp.DownloadToFile(url, path);
+  };
+  return net;
+}
+
+void NotFoundScanner::feed(std::string_view chunk) {
+  received_ += chunk.size();
+  if (markerSeen_ || chunk.empty()) return;
+  std::string text = tail_;
+  text.append(chunk);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (auto marker : kMarkers)
+    if (text.find(marker) != std::string::npos) markerSeen_ = true;
+  std::size_t keep = std::min(text.size(), kLongestMarker - 1);
+  tail_ = text.substr(text.size() - keep);
+}
+
+bool ServerOnline(const std::string& url, const NetworkAccess& net, const BusyCursorFn& busy) {
+  BusyGuard guard(busy);
+  if (!net.internetConnected()) return false;
+  if (net.ping(kProbeHost) == -1) return false;
+
+  NotFoundScanner scanner;
+  FetchResult result = net.fetchUncached(url, [&](std::string_view chunk) {
+    scanner.feed(chunk);
+    return !scanner.markerSeen();  // the answer is known: no need to read on
+  });
+  if (result != FetchResult::Complete) return false;
+  return !scanner.empty() && !scanner.markerSeen();
+}
+
+bool StartButtonPageReachable(bool enableStartButton, const std::string& startButtonUrl,
+                              const NetworkAccess& net, const BusyCursorFn& busy) {
+  return enableStartButton && ServerOnline(startButtonUrl, net, busy);
+}
+
+}  // namespace vantor::update

@@ -1,0 +1,255 @@
+#include "update/web_client.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include <curl/curl.h>
+
+#include "platform/file_io.h"
+#include "update/connection_state.h"
+#include "update/icmp_echo.h"
+
+namespace vantor::update {
+namespace {
+
+using CurlPtr = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+CurlPtr openHandle() {
+  static std::once_flag once;
+  static CURLcode initResult = CURLE_FAILED_INIT;
+  std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (initResult != CURLE_OK) return {nullptr, curl_easy_cleanup};
+  return {curl_easy_init(), curl_easy_cleanup};
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// One transfer with the settings every request of the program shares. It tells when the URL
+// is open (the headers of the response that carries the body have arrived, which is where
+// the system's web call would hand back a handle) and passes the body on chunk by chunk.
+class Transfer {
+ public:
+  std::function<bool()> onOpened;                // false aborts the transfer
+  std::function<bool(std::string_view)> onBody;  // false aborts the transfer
+
+  Transfer(CURL* curl, const TFtp& settings) : curl_(curl) {
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    // Direct connections only: an empty proxy also overrides the proxy environment variables.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kChunkSize));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(settings.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  }
+
+  // Runs the transfer; rethrows what a callback threw.
+  CURLcode perform(const std::string& url) {
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    CURLcode result = curl_easy_perform(curl_);
+    if (error_) std::rethrow_exception(error_);
+    if (result == CURLE_OK && !opened_) markOpened();  // an empty body
+    if (error_) std::rethrow_exception(error_);
+    return result;
+  }
+
+  bool opened() const { return opened_; }
+  bool stoppedByUs() const { return stopped_; }
+
+ private:
+  bool markOpened() {
+    opened_ = true;
+    return guard([&] { return !onOpened || onOpened(); });
+  }
+
+  template <typename F>
+  bool guard(F&& f) {
+    try {
+      if (f()) return true;
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    stopped_ = true;
+    return false;
+  }
+
+  static std::size_t headerCallback(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string_view line(data, size * count);
+    if (startsWithNoCase(line, "http/")) {
+      t->redirecting_ = false;
+    } else if (startsWithNoCase(line, "location:")) {
+      t->redirecting_ = true;
+    } else if ((line == "\r\n" || line == "\n") && !t->opened_) {
+      // A header block ends. Informational answers and redirects that will be followed are
+      // not the response that carries the body.
+      long code = 0;
+      curl_easy_getinfo(t->curl_, CURLINFO_RESPONSE_CODE, &code);
+      bool followed = code >= 300 && code < 400 && t->redirecting_;
+      if (code >= 200 && !followed && !t->markOpened()) return 0;
+    }
+    return line.size();
+  }
+
+  static std::size_t writeCallback(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string_view chunk(data, size * count);
+    if (!t->opened_ && !t->markOpened()) return 0;
+    if (!t->guard([&] { return !t->onBody || t->onBody(chunk); })) return 0;
+    return chunk.size();
+  }
+
+  CURL* curl_;
+  bool opened_ = false;
+  bool redirecting_ = false;
+  bool stopped_ = false;
+  std::exception_ptr error_;
+};
+
+// Creates or truncates the output file. Refuses a symbolic link, and anything but a regular
+// file, at the path: the temporary folder may be shared with other users.
+platform::UniqueFd createOutputFile(const std::string& path) {
+  platform::UniqueFd fd(::open(
+      path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd) return fd;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return platform::UniqueFd();
+  int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool startLooksNotFound(std::string head) {
+  head = head.substr(0, head.find('\0'));
+  for (char& c : head)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return head.find("404 not found") != std::string::npos;
+}
+
+}  // namespace
+
+bool TFtp::InternetConnected() const { return systemHasDefaultRoute(); }
+
+std::int64_t TFtp::DownloadToFile(const std::string& url, const std::string& path) {
+  CurlPtr curl = openHandle();
+  if (!curl) return kDownloadNoHandle;
+
+  platform::UniqueFd file;
+  bool cannotCreate = false;
+  bool cannotWrite = false;
+  std::int64_t total = 0;
+  std::string head;
+
+  Transfer transfer(curl.get(), *this);
+  transfer.onOpened = [&] {
+    file = createOutputFile(path);
+    cannotCreate = !file;
+    return !cannotCreate;
+  };
+  transfer.onBody = [&](std::string_view chunk) {
+    try {
+      platform::writeAll(file.get(), chunk);
+    } catch (const std::system_error&) {
+      cannotWrite = true;
+      return false;
+    }
+    total += static_cast<std::int64_t>(chunk.size());
+    if (head.size() < kNotFoundWindow) head.append(chunk.substr(0, kNotFoundWindow - head.size()));
+    if (OnChunk) OnChunk();
+    return true;
+  };
+
+  CURLcode result;
+  try {
+    result = transfer.perform(url);
+  } catch (...) {
+    if (file) {
+      file.reset();
+      ::unlink(path.c_str());
+    }
+    throw;
+  }
+  if (cannotCreate) return kDownloadCannotCreate;
+  if (!transfer.opened()) return kDownloadCannotOpen;
+  if (cannotWrite || result != CURLE_OK) {
+    // A file that holds only part of the page would be taken for the whole page.
+    file.reset();
+    ::unlink(path.c_str());
+    return kDownloadBrokenOff;
+  }
+  file.reset();
+  if (startLooksNotFound(head)) return kDownloadCannotOpen;
+  return total;
+}
+
+FetchResult TFtp::FetchUncached(const std::string& url, const ChunkSink& sink) {
+  CurlPtr curl = openHandle();
+  if (!curl) return FetchResult::CannotOpen;
+  HeaderList headers(nullptr, curl_slist_free_all);
+  for (const char* h : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
+    curl_slist* more = curl_slist_append(headers.get(), h);
+    if (!more) return FetchResult::CannotOpen;
+    headers.release();
+    headers.reset(more);
+  }
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+
+  Transfer transfer(curl.get(), *this);
+  transfer.onBody = [&](std::string_view chunk) { return sink(chunk); };
+  CURLcode result = transfer.perform(url);
+  if (result == CURLE_OK) return FetchResult::Complete;
+  if (!transfer.opened()) return FetchResult::CannotOpen;
+  if (transfer.stoppedByUs()) return FetchResult::Stopped;
+  return FetchResult::BrokenOff;
+}
+
+std::optional<std::uint32_t> TFtp::ResolveHost(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, ::freeaddrinfo);
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in))
+      return reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr;
+  }
+  return std::nullopt;
+}
+
+int TFtp::Ping(const std::string& name) {
+  if (!icmpSocketAvailable(IcmpSocketKind::Any)) return -1;
+  auto address = ResolveHost(name);
+  if (!address) return -1;
+  return icmpEcho(*address, kPingTimeout);
+}
+
+}  // namespace vantor::update
