@@ -196,7 +196,8 @@ void TForm1::updateDescriptionScrollBar() {
   QTextDocument doc;
   doc.setDefaultFont(memodesc->font());
   doc.setDocumentMargin(memodesc->document()->documentMargin());
-  doc.setTextWidth(memodesc->viewport()->width() > 0 ? memodesc->viewport()->width() : memodesc->width());
+  // The memo has no frame: without a scroll bar its text is as wide as the memo itself.
+  doc.setTextWidth(memodesc->width());
   QString text = memodesc->toPlainText();
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   doc.setPlainText(text);

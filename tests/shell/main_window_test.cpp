@@ -210,3 +210,25 @@ TEST(MainWindow, SecondCopyEndsAtOnceSilently) {
   ::kill(first, SIGTERM);
   ::waitpid(first, &status, 0);
 }
+
+// The description gets a scroll bar when it shows more than four lines as wrapped.
+TEST(MainWindow, DescriptionScrollBarFollowsTheShownLines) {
+  const std::string longLine(300, 'w');
+  struct Case {
+    const char* what;
+    std::string description;
+    Qt::ScrollBarPolicy expected;
+  } cases[] = {
+      {"four short lines", "one\r\ntwo\r\nthree\r\nfour\r\n", Qt::ScrollBarAlwaysOff},
+      {"five lines", "one\r\ntwo\r\nthree\r\nfour\r\nfive", Qt::ScrollBarAlwaysOn},
+      {"four lines, one wrapping", "one " + std::string(60, 'x') + " " + longLine + "\r\ntwo\r\nthree\r\nfour",
+       Qt::ScrollBarAlwaysOn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCopy copy;
+    copy.brand({{"branding.txt", "BookID=t\r\n"}, {"siteinfo.txt", kSites}, {"product.des", c.description}});
+    shell::TForm1 form(copy.environment());
+    EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("memodesc"))->verticalScrollBarPolicy(), c.expected);
+  }
+}
