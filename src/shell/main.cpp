@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
+#include "shell/tooltip_timing.h"
 #include "shell/vantor_application.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
   vantor::shell::VantorApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantor"));
+  vantor::shell::installTooltipTiming(app);
   vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
   form.show();
   return QApplication::exec();
