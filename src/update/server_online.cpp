@@ -1,5 +1,6 @@
 #include "update/server_online.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vantor::update {

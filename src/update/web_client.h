@@ -4,6 +4,7 @@
 // hands control back after every chunk so the program can let window messages run.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
