@@ -41,8 +41,8 @@ std::string category(int i) { return "Category " + std::to_string(i % 25); }
 
 // Text of 512 to 1535 bytes, 1 KB on average, with an accented letter now and then.
 std::string content(std::mt19937& random) {
-  static const std::string words[] = {"alpha ", "beta ", "caf\xE9 ", "delta\r\n", "echo ",
-                                      "foxtrot ", "golf ", "hotel\r\n"};
+  static const std::string words[] = {"alpha ", "beta ",    "caf\xE9 ", "delta\r\n",
+                                      "echo ",  "foxtrot ", "golf ",    "hotel\r\n"};
   std::size_t length = 512 + random() % 1024;
   std::string text;
   while (text.size() < length) text += words[random() % 8];
@@ -74,7 +74,9 @@ double dbfreadMs(const std::string& path, const char* fields) {
       "from dbfread import DBF\n"
       "path, fields = sys.argv[1], sys.argv[2]\n"
       "times = []\n"
-      "for run in range(" + std::to_string(kRuns) + "):\n"
+      "for run in range(" +
+      std::to_string(kRuns) +
+      "):\n"
       "    start = time.perf_counter()\n"
       "    for r in DBF(path, encoding='cp850', lowernames=True):\n"
       "        if fields == 'three': r['cat']; r['tit']; r['desc']\n"
@@ -109,8 +111,8 @@ void benchTable(const std::string& folder, int notes) {
     dbf.Open();
     std::size_t total = 0;
     for (; !dbf.Eof(); dbf.Next())
-      total += dbf.FieldText("cat").size() + dbf.FieldText("tit").size() +
-               dbf.FieldText("desc").size();
+      total +=
+          dbf.FieldText("cat").size() + dbf.FieldText("tit").size() + dbf.FieldText("desc").size();
     dbf.Close();
     if (total == 0) std::abort();
   });
@@ -143,14 +145,15 @@ void benchTable(const std::string& folder, int notes) {
   double dbfread3 = dbfreadMs(path, "three");
   double dbfreadAll = dbfreadMs(path, "all");
 
-  std::printf("\n%d notes (memo file %.1f MB, built in %.0f ms)\n", notes, memoBytes / 1e6, buildMs);
+  std::printf("\n%d notes (memo file %.1f MB, built in %.0f ms)\n", notes, memoBytes / 1e6,
+              buildMs);
   std::printf("  %-42s %10.2f ms\n", "scan, FieldText of cat, tit, desc", scan3);
   std::printf("  %-42s %10.2f ms\n", "scan reading every content", scanContent);
   std::printf("  %-42s %10.2f ms\n", "LocateNote of the last note", locate);
   std::printf("  %-42s %10.2f ms\n", "add one note, with pack", adds[adds.size() / 2]);
   std::printf("  %-42s %10.2f ms\n", "delete one note, with pack", deletes[deletes.size() / 2]);
-  std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx\n", "dbfread scan, cat, tit, desc", dbfread3,
-              dbfread3 / scan3);
+  std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx\n", "dbfread scan, cat, tit, desc",
+              dbfread3, dbfread3 / scan3);
   std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx (against the content scan)\n",
               "dbfread scan, every field", dbfreadAll, dbfreadAll / scanContent);
 }

@@ -28,8 +28,9 @@ ByteTables buildTables() {
   ByteTables t;
   std::array<bool, 256> ansiDone{}, oemTaken{};
   for (int b = 0; b < 256; ++b) {
-    int oem = b < 0x80 ? b : convertByte(static_cast<unsigned char>(b), platform::ansiCodepage(),
-                                         platform::oemCodepage());
+    int oem = b < 0x80 ? b
+                       : convertByte(static_cast<unsigned char>(b), platform::ansiCodepage(),
+                                     platform::oemCodepage());
     // Only pairs that convert back the same way are kept, so the table stays one to one.
     if (oem < 0 || oemTaken[oem]) continue;
     if (b >= 0x80 && convertByte(static_cast<unsigned char>(oem), platform::oemCodepage(),

@@ -1,11 +1,11 @@
 #include "notes/dbf_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <filesystem>
 #include <utility>
 
 namespace vantor::notes {
@@ -126,7 +126,8 @@ void DbfFile::unlockRange(std::uint64_t offset, std::uint64_t length) noexcept {
 }
 
 bool DbfFile::isStillAt(const std::string& path) const {
-  struct stat mine {}, named {};
+  struct stat mine {
+  }, named{};
   if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &named) != 0) return false;
   return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }

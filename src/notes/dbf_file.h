@@ -32,8 +32,7 @@ class DbfFile {
   std::size_t readSome(std::uint64_t offset, void* buffer, std::size_t n) const;
   // Reads exactly n bytes or throws 213 "End of file found unexpectedly".
   void readExact(std::uint64_t offset, void* buffer, std::size_t n, const char* op) const;
-  void writeAll(std::uint64_t offset, const void* data, std::size_t n, IoKind kind,
-                const char* op);
+  void writeAll(std::uint64_t offset, const void* data, std::size_t n, IoKind kind, const char* op);
   void truncate(std::uint64_t size, IoKind kind, const char* op);
   void sync(IoKind kind, const char* op);
   void copyModeFrom(const DbfFile& other) noexcept;

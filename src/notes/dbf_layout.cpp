@@ -38,8 +38,16 @@ bool TableHeader::hasMemoField() const {
 
 bool isKnownVersion(unsigned char version) {
   switch (version) {
-    case 0x02: case 0x03: case 0x04: case 0x83: case 0x8B: case 0x8C: case 0xF5: return true;
-    default: return false;
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x83:
+    case 0x8B:
+    case 0x8C:
+    case 0xF5:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -61,12 +69,25 @@ FieldDef parseFieldLine(std::string_view line) {
   if (!length || !decimals) badField(line);
   f.length = *length;
   switch (f.type) {
-    case 'C': if (f.length == 0 || f.length > 254) badField(line); break;
-    case 'N': case 'F': if (f.length == 0 || f.length > 20) badField(line); f.decimals = *decimals; break;
-    case 'M': f.length = 10; break;
-    case 'D': f.length = 8; break;
-    case 'L': f.length = 1; break;
-    default: badField(line);
+    case 'C':
+      if (f.length == 0 || f.length > 254) badField(line);
+      break;
+    case 'N':
+    case 'F':
+      if (f.length == 0 || f.length > 20) badField(line);
+      f.decimals = *decimals;
+      break;
+    case 'M':
+      f.length = 10;
+      break;
+    case 'D':
+      f.length = 8;
+      break;
+    case 'L':
+      f.length = 1;
+      break;
+    default:
+      badField(line);
   }
   return f;
 }
@@ -111,8 +132,8 @@ TableHeader parseTableHeader(std::string_view bytes, const std::string& path) {
   std::copy(bytes.begin() + 16, bytes.begin() + 28, h.kept.begin());
   if (h.headerLength < kPrefixSize + 1 || h.recordLength < 2) throw notDbase();
   std::size_t offset = 1;
-  for (std::size_t at = kPrefixSize; at + kDescriptorSize <= bytes.size() &&
-                                     at + kDescriptorSize <= h.headerLength;
+  for (std::size_t at = kPrefixSize;
+       at + kDescriptorSize <= bytes.size() && at + kDescriptorSize <= h.headerLength;
        at += kDescriptorSize) {
     if (bytes[at] == kFieldsEnd) break;
     FieldDef f;

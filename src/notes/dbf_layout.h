@@ -11,10 +11,10 @@
 
 namespace vantor::notes::dbf {
 
-inline constexpr std::size_t kPrefixSize = 32;      // fixed part of the table header
-inline constexpr std::size_t kDescriptorSize = 32;  // one field descriptor
-inline constexpr unsigned char kVersionMemo = 0x8B;       // dBASE IV with memo file
-inline constexpr unsigned char kVersionPlain = 0x03;      // no memo field
+inline constexpr std::size_t kPrefixSize = 32;             // fixed part of the table header
+inline constexpr std::size_t kDescriptorSize = 32;         // one field descriptor
+inline constexpr unsigned char kVersionMemo = 0x8B;        // dBASE IV with memo file
+inline constexpr unsigned char kVersionPlain = 0x03;       // no memo field
 inline constexpr unsigned char kVersionDbase3Memo = 0x83;  // dBASE III with memo file
 inline constexpr char kFieldsEnd = 0x0D;
 inline constexpr char kEndOfFile = 0x1A;

@@ -1,12 +1,12 @@
 // TTzDbf::Pack: removes the records marked deleted and rebuilds the memo file so that it
 // holds exactly the memos of the remaining records, in record order, from block 1.
 
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include "notes/dbf_memo.h"
 #include "notes/dbf_table.h"
@@ -20,7 +20,8 @@ constexpr std::size_t kReadWindow = 256 * 1024;
 // Removes the files of an unfinished pack unless it was committed.
 class TempFiles {
  public:
-  TempFiles(std::string table, std::string memo) : table_(std::move(table)), memo_(std::move(memo)) {}
+  TempFiles(std::string table, std::string memo)
+      : table_(std::move(table)), memo_(std::move(memo)) {}
   ~TempFiles() {
     if (!armed_) return;
     ::unlink(table_.c_str());

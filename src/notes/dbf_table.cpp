@@ -1,5 +1,6 @@
 #include "notes/dbf_table.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "notes/dbf_codepage.h"
 #include "notes/dbf_memo.h"
@@ -22,8 +22,7 @@ constexpr int kMemoLockTries = 11;
 constexpr std::size_t kMemoReadAhead = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
@@ -128,9 +127,8 @@ void TTzDbf::createTable() {
     throw DbfError(dbferr::kFileNotFound,
                    "DbfFieldList is Nil trying to create a database: " + tablePath_ + " [CREATE]");
   if (fieldLines_->empty())
-    throw DbfError(dbferr::kFileNotFound,
-                   "FieldList.Count is <= 0 trying to create a database: " + tablePath_ +
-                       " [CREATE]");
+    throw DbfError(dbferr::kFileNotFound, "FieldList.Count is <= 0 trying to create a database: " +
+                                              tablePath_ + " [CREATE]");
   std::vector<dbf::FieldDef> fields;
   for (const auto& line : *fieldLines_) fields.push_back(dbf::parseFieldLine(line));
   dbf::TableHeader header = dbf::newTableHeader(fields);
@@ -202,10 +200,11 @@ bool TTzDbf::finishInterruptedPack() {
       std::uint64_t size = temp.size();
       if (temp.readSome(0, prefix, sizeof prefix) == sizeof prefix) {
         std::uint64_t expected = dbf::getU16(prefix + 8) +
-                                 std::uint64_t(dbf::getU32(prefix + 4)) * dbf::getU16(prefix + 10) + 1;
+                                 std::uint64_t(dbf::getU32(prefix + 4)) * dbf::getU16(prefix + 10) +
+                                 1;
         char last = 0;
-        complete = size == expected && temp.readSome(size - 1, &last, 1) == 1 &&
-                   last == dbf::kEndOfFile;
+        complete =
+            size == expected && temp.readSome(size - 1, &last, 1) == 1 && last == dbf::kEndOfFile;
       }
     }
   }
@@ -262,8 +261,7 @@ void TTzDbf::requireActive(const char* op) const {
 
 void TTzDbf::requireRecord(const char* op) const {
   requireActive(op);
-  if (recNo_ < 1 || recNo_ > count_)
-    throw DbfError(dbferr::kBeyondRange, context(tablePath_, op));
+  if (recNo_ < 1 || recNo_ > count_) throw DbfError(dbferr::kBeyondRange, context(tablePath_, op));
 }
 
 std::uint32_t TTzDbf::countOnDisk() const {
@@ -458,14 +456,14 @@ void TTzDbf::UnLock() {
 void TTzDbf::AppendRec() {
   requireActive("APPEND");
   if (!exclusive_ && !appendLocked_)
-    throw DbfError(dbferr::kLockViolation, "File must be locked to append: " + tablePath_ + " [APPEND]");
+    throw DbfError(dbferr::kLockViolation,
+                   "File must be locked to append: " + tablePath_ + " [APPEND]");
   startEditing();
   // Another process may have appended since Open; the append lock keeps it out now.
   std::uint32_t n = exclusive_ ? count_ : std::max(count_, countOnDisk());
   if (n == UINT32_MAX) throw DbfError(dbferr::kBeyondRange, context(tablePath_, "APPEND"));
-  std::string bytes = buffer_;
+  std::string bytes = bufferOnDisk();
   bytes[0] = dbf::kLive;
-  ansiToOemInPlace(bytes.data() + 1, bytes.size() - 1);
   bytes += dbf::kEndOfFile;
   table_.writeAll(header_.recordOffset(n + 1), bytes.data(), bytes.size(), IoKind::WriteTable,
                   "APPEND");
@@ -479,14 +477,23 @@ void TTzDbf::AppendRec() {
   cacheCount_ = 0;
 }
 
-void TTzDbf::ReplaceRec() {
-  requireRecord("REPLACE");
+void TTzDbf::requireRecordLock(const char* verb, const char* op) const {
+  requireRecord(op);
   if (!exclusive_ && !lockedRecords_.count(recNo_))
-    throw DbfError(dbferr::kRecordNotLocked,
-                   "Record must be locked to update: " + tablePath_ + " [REPLACE]");
-  startEditing();
+    throw DbfError(dbferr::kRecordNotLocked, std::string("Record must be locked to ") + verb +
+                                                 ": " + context(tablePath_, op));
+}
+
+std::string TTzDbf::bufferOnDisk() const {
   std::string bytes = buffer_;
   ansiToOemInPlace(bytes.data() + 1, bytes.size() - 1);
+  return bytes;
+}
+
+void TTzDbf::ReplaceRec() {
+  requireRecordLock("update", "REPLACE");
+  startEditing();
+  std::string bytes = bufferOnDisk();
   table_.writeAll(header_.recordOffset(recNo_), bytes.data(), bytes.size(), IoKind::WriteTable,
                   "REPLACE");
   record_ = buffer_;
@@ -496,10 +503,7 @@ void TTzDbf::ReplaceRec() {
 }
 
 void TTzDbf::DeleteRec() {
-  requireRecord("DELETE");
-  if (!exclusive_ && !lockedRecords_.count(recNo_))
-    throw DbfError(dbferr::kRecordNotLocked,
-                   "Record must be locked to delete: " + tablePath_ + " [DELETE]");
+  requireRecordLock("delete", "DELETE");
   char flag = dbf::kDeleted;
   table_.writeAll(header_.recordOffset(recNo_), &flag, 1, IoKind::WriteTable, "DELETE");
   record_[0] = flag;

@@ -112,6 +112,9 @@ class TTzDbf {
   void closeFiles() noexcept;
   void requireActive(const char* op) const;
   void requireRecord(const char* op) const;
+  // In shared mode writing the current record needs its region lock.
+  void requireRecordLock(const char* verb, const char* op) const;
+  std::string bufferOnDisk() const;  // the record buffer as stored: OEM from byte 1
   std::size_t fieldIndex(std::string_view name) const;
   void loadRecord(std::uint32_t recNo);
   void startEditing();
@@ -128,7 +131,9 @@ class TTzDbf {
   bool memoAlreadyPacked(const std::vector<std::uint64_t>& refs);
   void rebuild(std::vector<std::uint64_t>& refs);
   void afterPack(std::uint32_t count);
-  void stage(PackStage s) { if (packHook_) packHook_(s); }
+  void stage(PackStage s) {
+    if (packHook_) packHook_(s);
+  }
 
   std::string tablePath_;
   std::string memoPath_;

@@ -80,8 +80,7 @@ std::string readNoteContent(TTzDbf& dbf) {
   return content;
 }
 
-std::string readNoteContent(const std::string& tablePath, std::uint32_t recNo,
-                            TableAccess access) {
+std::string readNoteContent(const std::string& tablePath, std::uint32_t recNo, TableAccess access) {
   TTzDbf dbf;
   prepareNotesTable(dbf, tablePath, access);
   dbf.Open();

@@ -44,7 +44,8 @@ std::vector<NoteRecord> scanNotes(const std::string& tablePath,
 std::optional<NoteRecord> LocateNote(TTzDbf& dbf, std::string_view cat, std::string_view tit);
 // The same, closing the table in both cases.
 std::optional<NoteRecord> LocateNote(const std::string& tablePath, std::string_view cat,
-                                     std::string_view tit, TableAccess access = TableAccess::Shared);
+                                     std::string_view tit,
+                                     TableAccess access = TableAccess::Shared);
 
 // Reads the current record's content and closes the table.
 std::string readNoteContent(TTzDbf& dbf);

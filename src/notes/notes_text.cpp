@@ -36,21 +36,26 @@ char32_t codePointOf(unsigned char byte) {
 char32_t lowerCase(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   switch (c) {
-    case 0x160: return 0x161;  // Š
-    case 0x152: return 0x153;  // Œ
-    case 0x17D: return 0x17E;  // Ž
-    case 0x178: return 0xFF;   // Ÿ
-    default: return c;
+    case 0x160:
+      return 0x161;  // Š
+    case 0x152:
+      return 0x153;  // Œ
+    case 0x17D:
+      return 0x17E;  // Ž
+    case 0x178:
+      return 0xFF;  // Ÿ
+    default:
+      return c;
   }
 }
 
 std::u32string baseLetters(char32_t lower) {
   static const std::pair<char32_t, const char*> table[] = {
-      {0xE0, "a"}, {0xE1, "a"}, {0xE2, "a"}, {0xE3, "a"}, {0xE4, "a"}, {0xE5, "a"},
-      {0xE6, "ae"}, {0xE7, "c"}, {0xE8, "e"}, {0xE9, "e"}, {0xEA, "e"}, {0xEB, "e"},
-      {0xEC, "i"}, {0xED, "i"}, {0xEE, "i"}, {0xEF, "i"}, {0xF0, "d"}, {0xF1, "n"},
-      {0xF2, "o"}, {0xF3, "o"}, {0xF4, "o"}, {0xF5, "o"}, {0xF6, "o"}, {0xF8, "o"},
-      {0xF9, "u"}, {0xFA, "u"}, {0xFB, "u"}, {0xFC, "u"}, {0xFD, "y"}, {0xFF, "y"},
+      {0xE0, "a"},  {0xE1, "a"},  {0xE2, "a"},  {0xE3, "a"},   {0xE4, "a"}, {0xE5, "a"},
+      {0xE6, "ae"}, {0xE7, "c"},  {0xE8, "e"},  {0xE9, "e"},   {0xEA, "e"}, {0xEB, "e"},
+      {0xEC, "i"},  {0xED, "i"},  {0xEE, "i"},  {0xEF, "i"},   {0xF0, "d"}, {0xF1, "n"},
+      {0xF2, "o"},  {0xF3, "o"},  {0xF4, "o"},  {0xF5, "o"},   {0xF6, "o"}, {0xF8, "o"},
+      {0xF9, "u"},  {0xFA, "u"},  {0xFB, "u"},  {0xFC, "u"},   {0xFD, "y"}, {0xFF, "y"},
       {0xFE, "th"}, {0xDF, "ss"}, {0x161, "s"}, {0x153, "oe"}, {0x17E, "z"}};
   for (const auto& [cp, base] : table)
     if (cp == lower) return std::u32string(base, base + std::char_traits<char>::length(base));

@@ -2,9 +2,9 @@
 // Runs a piece of a test in a second process: the child does its part (taking locks,
 // opening files), tells the parent, and holds on until the parent lets it go.
 
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 namespace vantor::notes::testing {
 

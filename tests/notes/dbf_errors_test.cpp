@@ -52,8 +52,8 @@ TEST_F(DbfErrors, DamagedFilesGiveTheFormatsErrors) {
       {"record count past the end", [](DbfErrors& t) { t.patch(t.table_, 4, "\x05"); }, 213},
       {"record count of four billion",
        [](DbfErrors& t) { t.patch(t.table_, 4, "\xFF\xFF\xFF\xFF"); }, 213},
-      {"memo block past the end",
-       [](DbfErrors& t) { t.patch(t.table_, 161 + 201, "      9999"); }, 1003},
+      {"memo block past the end", [](DbfErrors& t) { t.patch(t.table_, 161 + 201, "      9999"); },
+       1003},
       {"memo reference not a number",
        [](DbfErrors& t) { t.patch(t.table_, 161 + 201, "      12x4"); }, 1003},
       {"memo claiming 2 GiB", [=](DbfErrors& t) { t.patch(t.memo_, 512, twoGiB); }, 213},
@@ -111,8 +111,9 @@ TEST_F(DbfErrors, CreationAndPositioningFailures) {
   EXPECT_NE(missing.context().find("DbfFieldList is Nil trying to create a database"),
             std::string::npos);
   dbf.SetDbfFields({});
-  EXPECT_NE(errorOf([&] { dbf.Open(); }).context().find(
-                "FieldList.Count is <= 0 trying to create a database"),
+  EXPECT_NE(errorOf([&] { dbf.Open(); })
+                .context()
+                .find("FieldList.Count is <= 0 trying to create a database"),
             std::string::npos);
   dbf.SetDbfFields({"cat, C, 0, 0"});
   EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), 211);

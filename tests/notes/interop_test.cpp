@@ -60,18 +60,27 @@ class Interop : public NotesFolder {};
 
 TEST_F(Interop, DbfreadReadsWhatTheComponentWrites) {
   const std::string longText(1500, 'L');
-  addNote(table_, note("Caf\xE9", "Cr\xE8me br\xFBl\xE9" "e", "Dessert\r\nfor four\r\n", "Sweet"));
+  addNote(table_, note("Caf\xE9",
+                       "Cr\xE8me br\xFBl\xE9"
+                       "e",
+                       "Dessert\r\nfor four\r\n", "Sweet"));
   addNote(table_, note("Work", "Plan", "{\\rtf1\\ansi Plan \\b bold\\b0\\par}", "RTF note"));
   addNote(table_, note("Work", "Long", longText, std::string(90, 'd')));
   addNote(table_, note("Gone", "Deleted", "removed"));
   addNote(table_, note("Home", "List", "milk\r\nbread\r\n"));
   deleteNotes(table_, "Gone");
-  changeNote(table_, 1, note("Caf\xE9", "Cr\xE8me br\xFBl\xE9" "e", "Changed: \xE9t\xE9\r\n", "Sweet"));
+  changeNote(table_, 1,
+             note("Caf\xE9",
+                  "Cr\xE8me br\xFBl\xE9"
+                  "e",
+                  "Changed: \xE9t\xE9\r\n", "Sweet"));
 
   auto notes = readWithDbfread(table_);
   ASSERT_EQ(notes.size(), 4u);
   EXPECT_EQ(notes[0].cat, "Caf\xC3\xA9");
-  EXPECT_EQ(notes[0].tit, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e");
+  EXPECT_EQ(notes[0].tit,
+            "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e");
   EXPECT_EQ(notes[0].desc, "Sweet");
   expectContentPrefix(notes[0].content, "Changed: \xC3\xA9t\xC3\xA9\r\n");
   EXPECT_EQ(notes[1].tit, "Plan");

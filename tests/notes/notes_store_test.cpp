@@ -39,11 +39,19 @@ TEST(NotesText, LowerCasingTurnsOnlyAToZ) {
 }
 
 TEST(NotesText, CategoriesSortIgnoringCaseAndKeepTheFirstSpelling) {
-  EXPECT_EQ(sortedCategories({"work", "Home", "home"}),
-            (std::vector<std::string>{"Home", "work"}));
+  EXPECT_EQ(sortedCategories({"work", "Home", "home"}), (std::vector<std::string>{"Home", "work"}));
   // Accented letters sort beside their plain letter; É and é are one category.
-  EXPECT_EQ(sortedCategories({"Zoo", "\xE9" "cole", "Apple", "\xC9" "COLE", "eclair", "apple"}),
-            (std::vector<std::string>{"Apple", "eclair", "\xE9" "cole", "Zoo"}));
+  EXPECT_EQ(sortedCategories({"Zoo",
+                              "\xE9"
+                              "cole",
+                              "Apple",
+                              "\xC9"
+                              "COLE",
+                              "eclair", "apple"}),
+            (std::vector<std::string>{"Apple", "eclair",
+                                      "\xE9"
+                                      "cole",
+                                      "Zoo"}));
   // Leading blanks count.
   EXPECT_EQ(sortedCategories({"b", " z"}), (std::vector<std::string>{" z", "b"}));
   EXPECT_EQ(compareCategories("HOME", "home"), 0);

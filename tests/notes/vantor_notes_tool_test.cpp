@@ -1,7 +1,7 @@
 // The vantor-notes command-line tool, run as users run it.
 
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 #include "notes/notes_store.h"
 #include "notes_test_util.h"
@@ -19,8 +19,8 @@ class NotesTool : public NotesFolder {
   ToolRun run(const std::string& arguments, const std::string& input = "") {
     std::string inputFile = folder_ + "/stdin";
     writeFile(inputFile, input);
-    std::string command = std::string(VANTOR_NOTES_TOOL) + " " + arguments + " < '" + inputFile +
-                          "' 2>&1";
+    std::string command =
+        std::string(VANTOR_NOTES_TOOL) + " " + arguments + " < '" + inputFile + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -37,7 +37,8 @@ TEST_F(NotesTool, AddListShowAndExportInUtf8) {
                 quoted(folder_ + "/content.txt"))
                 .exitCode,
             0);
-  EXPECT_EQ(run("add " + quoted(table_) + " Work Plan 'From stdin' -", "{\\rtf1 piped}").exitCode, 0);
+  EXPECT_EQ(run("add " + quoted(table_) + " Work Plan 'From stdin' -", "{\\rtf1 piped}").exitCode,
+            0);
   EXPECT_EQ(run("add " + quoted(table_) + " Work Empty 'No content'").exitCode, 0);
 
   ToolRun list = run("list " + quoted(table_));
@@ -88,7 +89,8 @@ TEST_F(NotesTool, RefusesWhatItCannotDoAndWritesNothing) {
     std::string message;
   } cases[] = {
       // A CJK character has no place in the ANSI code page.
-      {"add " + quoted(table_) + " Cat 'Title \xE4\xB8\xAD' Desc", 1, "TITLE: the character at byte 6"},
+      {"add " + quoted(table_) + " Cat 'Title \xE4\xB8\xAD' Desc", 1,
+       "TITLE: the character at byte 6"},
       {"add " + quoted(table_) + " '' Title Desc", 2, "must not be empty"},
       {"add " + quoted(table_) + " Cat Title Desc " + quoted(folder_ + "/missing.txt"), 1,
        "cannot read"},
@@ -112,7 +114,8 @@ TEST_F(NotesTool, RefusesWhatItCannotDoAndWritesNothing) {
   std::filesystem::remove(memo_);
   ToolRun broken = run("list " + quoted(table_));
   EXPECT_EQ(broken.exitCode, 1);
-  EXPECT_NE(broken.output.find("Error # 2 (File not found)\nMemo file not found: "), std::string::npos)
+  EXPECT_NE(broken.output.find("Error # 2 (File not found)\nMemo file not found: "),
+            std::string::npos)
       << broken.output;
 }
 

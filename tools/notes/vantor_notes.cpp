@@ -95,8 +95,8 @@ void warnIfCut(const std::string& ansi, std::size_t width, const char* what) {
 int list(const std::string& table) {
   requireExisting(table);
   for (const auto& n : scanNotes(table)) {
-    std::cout << n.recNo << '\t' << (n.deleted ? "*" : " ") << '\t' << tool::toUtf8(n.cat)
-              << '\t' << tool::toUtf8(n.tit) << '\t' << tool::toUtf8(n.desc) << '\n';
+    std::cout << n.recNo << '\t' << (n.deleted ? "*" : " ") << '\t' << tool::toUtf8(n.cat) << '\t'
+              << tool::toUtf8(n.tit) << '\t' << tool::toUtf8(n.desc) << '\n';
   }
   return 0;
 }
@@ -151,8 +151,8 @@ int exportJson(const std::string& table) {
   for (; !dbf.Eof(); dbf.Next()) {
     std::string content = dbf.ReadBlob("content");
     std::cout << separator << "  {\"recno\": " << dbf.RecNo()
-              << ", \"deleted\": " << (dbf.Deleted() ? "true" : "false")
-              << ", \"category\": " << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("cat"))))
+              << ", \"deleted\": " << (dbf.Deleted() ? "true" : "false") << ", \"category\": "
+              << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("cat"))))
               << ", \"title\": " << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("tit"))))
               << ", \"description\": "
               << tool::jsonString(tool::toUtf8(trimRight(dbf.FieldText("desc"))))
