@@ -72,7 +72,6 @@ NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::str
 
 // The decision for `address` reported by the free-software, video or start-button browser,
 // whose own address (FreeUrl, CameraUrl or StartButton as set now) is `reference`.
-NavigationDecision decideFixedPageNavigation(std::string_view reference,
-                                             std::string_view address);
+NavigationDecision decideFixedPageNavigation(std::string_view reference, std::string_view address);
 
 }  // namespace vantor::browsing
