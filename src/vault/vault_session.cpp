@@ -100,6 +100,13 @@ MasterStart VaultSession::startMasterDialog() {
   return unlocked() ? MasterStart::Change : MasterStart::Check;
 }
 
+MasterOutcome VaultSession::accept(std::string_view password, std::optional<SecretBytes> key) {
+  masterPassword_ = SecretBytes::copyOf(password);
+  vaultKey_ = std::move(key);
+  MasterAccepted = true;
+  return MasterOutcome::Accepted;
+}
+
 MasterOutcome VaultSession::createMaster(std::string_view password) {
   if (password.empty()) return MasterOutcome::EmptyPassword;
   archive::ArchiveStore store;
@@ -110,10 +117,7 @@ MasterOutcome VaultSession::createMaster(std::string_view password) {
   SecretBytes key = newVaultKey();
   store.WriteEntryText(kMasterEntryName, masterRecordFor(key, password, kdfLimits));
   store.CloseStore();
-  masterPassword_ = SecretBytes::copyOf(password);
-  vaultKey_ = std::move(key);
-  MasterAccepted = true;
-  return MasterOutcome::Accepted;
+  return accept(password, std::move(key));
 }
 
 MasterOutcome VaultSession::changeMaster(std::string_view password) {
@@ -125,10 +129,7 @@ MasterOutcome VaultSession::changeMaster(std::string_view password) {
   SecretBytes key = keyForWriting(store, needsRecord);
   store.WriteEntryText(kMasterEntryName, masterRecordFor(key, password, kdfLimits));
   store.CloseStore();
-  masterPassword_ = SecretBytes::copyOf(password);
-  vaultKey_ = std::move(key);
-  MasterAccepted = true;
-  return MasterOutcome::Accepted;
+  return accept(password, std::move(key));
 }
 
 MasterOutcome VaultSession::checkMaster(std::string_view password) {
@@ -154,10 +155,7 @@ MasterOutcome VaultSession::checkMaster(std::string_view password) {
     }
   }
   store.CloseStore();
-  masterPassword_ = SecretBytes::copyOf(password);
-  vaultKey_ = std::move(key);
-  MasterAccepted = true;
-  return MasterOutcome::Accepted;
+  return accept(password, std::move(key));
 }
 
 // The vault key to seal with, after making sure master.pwd belongs to it: a master.pwd

@@ -81,6 +81,8 @@ class VaultSession {
     SiteField field;
     std::string_view text;
   };
+  // The password is accepted: the run is unlocked with `key`.
+  MasterOutcome accept(std::string_view password, std::optional<SecretBytes> key);
   void requireUnlocked() const;
   void openVault(archive::ArchiveStore& store) const;
   SecretBytes keyForWriting(archive::ArchiveStore& store, bool& needsRecord);
