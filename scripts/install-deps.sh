@@ -10,7 +10,7 @@ build_pkgs=(
   qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools libqt6opengl6-dev
   libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev zlib1g-dev
   libgtest-dev libgmock-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   iproute2 util-linux
 )
 # Tests: a display server with a tray, screenshots, PDF text, and the real third-party

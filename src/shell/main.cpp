@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
+  // The web engine shares OpenGL contexts with the widgets; this must precede the application.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   vantor::shell::VantorApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantor"));
   vantor::shell::installTooltipTiming(app);

@@ -1,6 +1,8 @@
 #include "shell/main_window.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +19,8 @@
 #include <sys/stat.h>
 
 #include "archive/appended_archive.h"
+#include "browsing/browser_profile.h"
+#include "browsing/embedded_browser.h"
 #include "platform/special_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
@@ -64,6 +68,7 @@ ShellEnvironment ShellEnvironment::fromSystem() {
       return typed.toStdString();  // can't be the password; the prompt comes back
     }
   };
+  env.openOutside = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
   return env;
 }
 
@@ -78,10 +83,15 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   zip.passwordPrompt = env_.archivePasswordPrompt;
   buildPages();
   buildButtonBar();
+  buildBrowsers();
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The web pages go before the profile they belong to.
+TForm1::~TForm1() {
+  for (auto* b : findChildren<browsing::EmbeddedBrowser*>()) b->releaseView();
+  webProfile_.reset();
+}
 
 void TForm1::FormCreate() {
   try {
@@ -228,10 +238,12 @@ void TForm1::Restart() {
   FormResize();
 }
 
+// The start button shows the bar and the first site.
 void TForm1::btnstartClick() {
   Panel1->show();
   pages->setCurrentWidget(s[0]);
   FormResize();
+  btnsitesclicked(siteButton(1));
 }
 
 int TForm1::GetpageIndex() const {
@@ -285,7 +297,7 @@ void TForm1::FormCloseQuery() {}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mainbanner && event->type() == QEvent::MouseButtonRelease) {
-    emit bannerClicked();
+    mainbannerClick();
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,12 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
+namespace vantor::browsing {
+class BrowserProfile;
+class EmbeddedBrowser;
+struct NavigationDecision;
+}  // namespace vantor::browsing
+
 namespace vantor::shell {
 
 // Where this copy of the program lives, and how it asks for a new panic password. The
@@ -33,6 +40,8 @@ struct ShellEnvironment {
   std::function<std::optional<QString>()> askPanicPassword;
   // Answers the archive store's question for another password; nothing for Cancel.
   archive::PasswordPrompt archivePasswordPrompt;
+  // Opens an address in the user's default browser, outside the program.
+  std::function<void(const QString&)> openOutside;
 
   // The running program's own environment, with the dialogs of the program.
   static ShellEnvironment fromSystem();
@@ -70,11 +79,27 @@ class TForm1 : public QWidget {
   int GetpageIndex() const;
 
   QWidget* page(const QString& name) const;
+
+  // Browsing: the page buttons, the navigation buttons and the browsers' events.
+  void btnsitesclicked(QToolButton* button);
+  void btnfreeClick();
+  void btncameraClick();
+  void btnwbbackClick();
+  void btnwbforClick();
+  void btnwbrefreshClick();
+  void btnwbstopClick();
+  void wbCommandStateChange(int command, bool enable);
+  void mainbannerClick();
+  void wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel);
+  void fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel);
+  bool DoHiddenUrl(int siteIndex);
+  void applyNavigationDecision(const browsing::NavigationDecision& decision, bool& cancel);
+  // The browser of the page in front that the navigation buttons act on, if any.
+  browsing::EmbeddedBrowser* browserInFront() const;
+  // The folder of the copy's web profile: cookies, storage and cache.
+  QString webProfileFolder() const;
   QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
   const std::string& notesTablePath() const { return notesTablePath_; }
-
- signals:
-  void bannerClicked();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +110,7 @@ class TForm1 : public QWidget {
   void buildPages();
   void buildStartPage();
   void buildButtonBar();
+  void buildBrowsers();
   QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
   void loadDecoyPicture();
   void loadPanicPassword();
@@ -96,6 +122,7 @@ class TForm1 : public QWidget {
 
   ShellEnvironment env_;
   std::string notesTablePath_;
+  std::unique_ptr<browsing::BrowserProfile> webProfile_;
 
  public:
   // Controls, by their object names.
@@ -107,6 +134,10 @@ class TForm1 : public QWidget {
   QWidget* pstartbutton = nullptr;
   QWidget* phidden = nullptr;
   QLabel* imghidden = nullptr;
+  std::array<browsing::EmbeddedBrowser*, settings::kSiteCount> wbsite{};
+  browsing::EmbeddedBrowser* wbfree = nullptr;
+  browsing::EmbeddedBrowser* wbcamera = nullptr;
+  browsing::EmbeddedBrowser* EmbeddedWB1 = nullptr;
 
   QLabel* bgimage = nullptr;
   QLabel* Label1 = nullptr;

@@ -14,10 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "archive/archive_attach.h"
-#include "archive/archive_store.h"
-#include "build_config.h"
-#include "shell/error_report.h"
+#include "support/branded_copy.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -25,58 +22,8 @@ using namespace vantor::test;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-void writeSettingsArchive(const std::string& path, const Entries& entries) {
-  archive::ArchiveStore store;
-  store.FileName = path;
-  store.Password = build::kSettingsPassword;
-  store.OpenStore();
-  for (const auto& [name, content] : entries) store.WriteEntryText(name, content);
-  store.CloseStore();
-}
-
-// A copy of the program in a folder of its own: a stand-in executable, with or without a
-// settings archive appended, and the panic password already chosen.
-class TestCopy {
- public:
-  TestCopy() {
-    runCommand("mkdir -p " + folder() + " " + dir_.file("appdata"));
-    writeFile(folder() + "/hiddenpassword.pwd", "panic\r\n");
-  }
-  std::string folder() const { return dir_.file("program"); }
-  std::string program() const { return folder() + "/vantor-test"; }
-  std::string outside() const { return dir_.path(); }
-
-  void brand(const Entries& entries) {
-    writeSettingsArchive(dir_.file("settings.zip"), entries);
-    writeFile(dir_.file("stub"), std::string(4096, '\x7f'));
-    archive::attachArchive(dir_.file("stub"), dir_.file("settings.zip"), program());
-  }
-  void plainProgram() { writeFile(program(), std::string(4096, '\x7f')); }
-
-  shell::ShellEnvironment environment() const {
-    shell::ShellEnvironment env;
-    env.executablePath = program();
-    env.programFolder = folder();
-    env.appDataFolder = dir_.file("appdata");
-    env.askPanicPassword = [] { return std::optional<QString>(QStringLiteral("panic")); };
-    return env;
-  }
-
- private:
-  TempDir dir_;
-};
-
-// Collects what the error handler would show.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    shell::setErrorSink([this](const QString& text) { messages.push_back(text.toStdString()); });
-  }
-  ~ErrorCapture() { shell::setErrorSink(nullptr); }
-  std::vector<std::string> messages;
-};
+using Entries = ArchiveEntries;
+using TestCopy = BrandedCopy;
 
 const std::string kBranding =
     "BookID=test\r\nMainTitle=Test Title\r\nSubTitle=Sub Title\r\nVersion=Version 9.9\r\n"

@@ -1,0 +1,31 @@
+#pragma once
+// The one web profile all browsers of a copy share: cookies, storage and the HTTP cache on
+// disk, in a folder of the copy's own, so two branded copies never share a login. Made on
+// first use, so the start page shows without the web engine running.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
+
+namespace vantor::browsing {
+
+class BrowserProfile {
+ public:
+  // `folder` gives the profile's folder when it is first needed (it depends on BookID, which
+  // start-up learns after the browsers exist).
+  explicit BrowserProfile(std::function<QString()> folder);
+  ~BrowserProfile();
+  BrowserProfile(const BrowserProfile&) = delete;
+  BrowserProfile& operator=(const BrowserProfile&) = delete;
+
+  QWebEngineProfile* get();
+  bool exists() const { return profile_ != nullptr; }
+
+ private:
+  std::function<QString()> folder_;
+  std::unique_ptr<QWebEngineProfile> profile_;
+};
+
+}  // namespace vantor::browsing

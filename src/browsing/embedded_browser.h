@@ -1,0 +1,60 @@
+#pragma once
+// One embedded web browser of the main window. The widget exists from the start, so the
+// page model and every rule can count on all thirteen browsers; the web view inside it is
+// created on the first navigation, so a browser never used costs no web engine process.
+//
+// The engine's events are turned into the two the program's rules are written against:
+// beforeNavigate (every navigation of the page or of a frame inside it, which the handler
+// may cancel) and commandStateChange (command 1: can go forward, command 2: can go back).
+
+#include <QWidget>
+#include <functional>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace vantor::browsing {
+
+class BrowserPage;
+
+class EmbeddedBrowser : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `profile` gives the shared profile when the web view is first needed.
+  EmbeddedBrowser(const QString& objectName, std::function<QWebEngineProfile*()> profile,
+                  QWidget* parent = nullptr);
+  ~EmbeddedBrowser() override;
+
+  static constexpr int kCommandForward = 1;
+  static constexpr int kCommandBack = 2;
+
+  // Starts loading `address`; an address that is empty once blanks are trimmed does nothing.
+  void navigate(const QString& address);
+  // Move in the browser's history; an error (no history that way) is thrown, for the
+  // application's error handling to show.
+  void GoBack();
+  void GoForward();
+  void Refresh();  // never fails
+  void Stop();
+
+  bool hasView() const { return view_ != nullptr; }
+  QWebEngineView* view() const { return view_; }
+  QString currentAddress() const;
+  // Drops the web view (and its page) before the profile goes.
+  void releaseView();
+
+ signals:
+  // Raised for every navigation of the page and its frames; set `cancel` to stop it.
+  void beforeNavigate(const QString& address, bool& cancel);
+  void commandStateChange(int command, bool enable);
+
+ private:
+  QWebEngineView* ensureView();
+
+  std::function<QWebEngineProfile*()> profile_;
+  QWebEngineView* view_ = nullptr;
+  BrowserPage* page_ = nullptr;
+};
+
+}  // namespace vantor::browsing

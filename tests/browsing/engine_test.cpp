@@ -1,0 +1,164 @@
+// The browsers of the main window with the real web engine (offscreen), against pages
+// served from 127.0.0.1. Host names under .test all resolve to loopback.
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include "../update/local_http_server.h"
+#include "browsing/embedded_browser.h"
+#include "shell/main_window.h"
+#include "support/branded_copy.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+// Must be set before the engine starts, which is at the first web view.
+const bool kEngineFlags = [] {
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1\" --no-sandbox");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  return true;
+}();
+
+constexpr int kLoadTimeoutMs = 20000;
+
+std::string html(const std::string& body) {
+  return httpResponse(200, "<html><body>" + body + "</body></html>", "Content-Type: text/html\r\n");
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  LocalHttpServer server;
+  std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
+  std::string at(const std::string& host, const std::string& path) { return "http://" + host + ":" + port + path; }
+
+  int requestsFor(const std::string& path) {
+    int count = 0;
+    for (const auto& head : server.requests())
+      if (head.rfind("GET " + path + " ", 0) == 0) ++count;
+    return count;
+  }
+
+  // The address the browser shows once it has finished loading something other than `from`.
+  static bool waitForAddress(browsing::EmbeddedBrowser* browser, const std::string& address) {
+    return QTest::qWaitFor([&] { return browser->hasView() && browser->currentAddress().toStdString() == address; },
+                           kLoadTimeoutMs);
+  }
+
+  static void clickLink(browsing::EmbeddedBrowser* browser, const char* id) {
+    browser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+  }
+};
+
+std::vector<int> engineProcesses() {
+  std::vector<int> found;
+  const QString self = QString::number(QCoreApplication::applicationPid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromLatin1(stat.readAll());
+    if (text.contains(QLatin1String("(QtWebEngineProc")) && text.section(QLatin1Char(')'), 1).section(QLatin1Char(' '), 2, 2) == self)
+      found.push_back(pid.toInt());
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
+  server.routeBytes("/home", html("<a id='www' href='" + at("www.site.test", "/page2") + "'>same site</a>"
+                                  "<a id='other' href='" + at("other.test", "/") + "'>other</a>"
+                                  "<a id='blank' target='_blank' href='" + at("site.test", "/blank") + "'>new</a>"));
+  server.routeBytes("/page2", html("two"));
+  server.routeBytes("/blank", html("blank"));
+  server.routeBytes("/framed", html("<iframe src='" + at("ads.test", "/frame") + "'></iframe>"));
+  server.routeBytes("/frame", html("frame"));
+
+  BrandedCopy copy;
+  copy.brand({{"branding.txt", "BookID=engine\r\nEnableStartButton=NO\r\n"},
+              {"siteinfo.txt", "Site1url=" + at("site.test", "/home") + "\r\nSite2url=" + at("site.test", "/framed") + "\r\n"}});
+  ErrorCapture errors;
+  shell::TForm1 form(copy.environment());
+  form.show();
+  // The start page shows with no web engine process running.
+  EXPECT_TRUE(engineProcesses().empty());
+  EXPECT_FALSE(form.wbsite[0]->hasView());
+
+  form.findChild<QPushButton*>(QStringLiteral("btnstart"))->click();
+  auto* site = form.wbsite[0];
+  ASSERT_TRUE(waitForAddress(site, at("site.test", "/home")));
+  EXPECT_FALSE(engineProcesses().empty());
+  EXPECT_FALSE(form.wbsite[1]->hasView()) << "an unvisited site has no web view";
+
+  // The same host with www loads inside.
+  clickLink(site, "www");
+  ASSERT_TRUE(waitForAddress(site, at("www.site.test", "/page2")));
+  // Another host is handed to the default browser, one trailing "/" removed; the browser stays.
+  site->navigate(QString::fromStdString(at("site.test", "/home")));
+  ASSERT_TRUE(waitForAddress(site, at("site.test", "/home")));
+  clickLink(site, "other");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.openedOutside.empty(); }, kLoadTimeoutMs));
+  EXPECT_EQ(copy.openedOutside.back().toStdString(), at("other.test", ""));
+  QTest::qWait(300);
+  EXPECT_EQ(site->currentAddress().toStdString(), at("site.test", "/home"));
+  // target=_blank opens in the same browser.
+  clickLink(site, "blank");
+  ASSERT_TRUE(waitForAddress(site, at("site.test", "/blank")));
+
+  // Back and forward follow the history through the shared buttons.
+  auto* back = form.findChild<QToolButton*>(QStringLiteral("btnwbback"));
+  auto* forward = form.findChild<QToolButton*>(QStringLiteral("btnwbfor"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return back->isEnabled(); }, kLoadTimeoutMs));
+  back->click();
+  ASSERT_TRUE(waitForAddress(site, at("site.test", "/home")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return forward->isEnabled(); }, kLoadTimeoutMs));
+  forward->click();
+  ASSERT_TRUE(waitForAddress(site, at("site.test", "/blank")));
+
+  // A revisit never reloads.
+  const int homeRequests = requestsFor("/home");
+  form.siteButton(1)->click();
+  QTest::qWait(300);
+  EXPECT_EQ(requestsFor("/home"), homeRequests);
+  EXPECT_EQ(site->currentAddress().toStdString(), at("site.test", "/blank"));
+
+  // A frame from another host is handed out like a link, and never loaded.
+  copy.openedOutside.clear();
+  form.siteButton(2)->click();
+  ASSERT_TRUE(waitForAddress(form.wbsite[1], at("site.test", "/framed")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.openedOutside.empty(); }, kLoadTimeoutMs));
+  EXPECT_EQ(copy.openedOutside.back().toStdString(), at("ads.test", "/frame"));
+  EXPECT_EQ(requestsFor("/frame"), 0);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// A hidden page shows once per installation, across runs of the program.
+TEST_F(EngineTest, HiddenPageShowsOnceAcrossRuns) {
+  server.routeBytes("/site", html("site"));
+  server.routeBytes("/hidden", html("hidden"));
+  BrandedCopy copy;
+  copy.brand({{"branding.txt", "BookID=hid\r\nHidden1=" + at("elsewhere.test", "/hidden") + "\r\n"},
+              {"siteinfo.txt", "Site1url=" + at("site.test", "/site") + "\r\n"}});
+  {
+    shell::TForm1 form(copy.environment());
+    form.show();
+    form.siteButton(1)->click();
+    ASSERT_TRUE(waitForAddress(form.wbsite[0], at("elsewhere.test", "/hidden")));
+    form.siteButton(1)->click();
+    ASSERT_TRUE(waitForAddress(form.wbsite[0], at("site.test", "/site")));
+  }
+  EXPECT_EQ(readFile(copy.folder() + "/hid.hid"), "Hidden1=TRUE\r\n");
+  shell::TForm1 again(copy.environment());
+  again.show();
+  again.siteButton(1)->click();
+  ASSERT_TRUE(waitForAddress(again.wbsite[0], at("site.test", "/site")));
+  EXPECT_EQ(requestsFor("/hidden"), 1);
+}
