@@ -29,6 +29,7 @@
 #include "shell/error_report.h"
 #include "shell/label_style.h"
 #include "shell/window_geometry.h"
+#include "vault/vault_session.h"
 
 // The built-in pictures are compiled into the window library; a static library must
 // register them itself.

@@ -28,6 +28,12 @@ class EmbeddedBrowser;
 struct NavigationDecision;
 }  // namespace vantor::browsing
 
+namespace vantor::vault {
+class Tloginpwfrm;
+class Tmasterfrm;
+class VaultSession;
+}  // namespace vantor::vault
+
 namespace vantor::shell {
 
 // Where this copy of the program lives, and how it asks for a new panic password. The
@@ -98,6 +104,30 @@ class TForm1 : public QWidget {
   browsing::EmbeddedBrowser* browserInFront() const;
   // The folder of the copy's web profile: cookies, storage and cache.
   QString webProfileFolder() const;
+  browsing::BrowserProfile& webProfile() { return *webProfile_; }
+
+  // Login vault (src/vault): the run's vault state, its two windows, the lock and copy buttons.
+  std::unique_ptr<vault::VaultSession> vaultSession;
+  vault::Tmasterfrm* masterfrm = nullptr;
+  vault::Tloginpwfrm* loginpwfrm = nullptr;
+  void btnpasswordClick();
+  void CopyUserPass(int tag);
+  // Close-sequence step 1: destroys the master password dialog and the login window.
+  void closeVaultWindows();
+
+  // Privacy guards (src/privacy, src/browsing): startup password, panic button, cleanup.
+  QWidget* PanicSavedPage = nullptr;
+  bool StartupRefused = false;  // the startup password was cancelled: never show the window
+  void btnpanicClick();
+  bool StartupAccepted();
+  void DeleteCache(const QDateTime& since);
+
+  // Exit-time check and reachability (src/update).
+  bool ServerOnline(const std::string& url);
+  void DoExitup();
+
+  // Site links editor (src/settings).
+  void btnurlClick();
   QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
   const std::string& notesTablePath() const { return notesTablePath_; }
 
