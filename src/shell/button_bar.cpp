@@ -64,6 +64,9 @@ void TForm1::buildButtonBar() {
   btnabout = addBarButton("btnabout", -2, 556, 30, 18, "About");
   btnexit = addBarButton("btnexit", -2, 572, 30, 18, "Exit");
   connect(btnexit, &QToolButton::clicked, this, &QWidget::close);
+  connect(btnmax, &QToolButton::clicked, this, &TForm1::btnmaxClick);
+  connect(btnmin, &QToolButton::clicked, this, &TForm1::btnminClick);
+  connect(btnmove, &QToolButton::pressed, this, &TForm1::btnmoveMouseDown);
 }
 
 }  // namespace vantor::shell

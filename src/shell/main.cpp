@@ -13,7 +13,12 @@ int main(int argc, char** argv) {
   vantor::shell::VantorApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantor"));
   vantor::shell::installTooltipTiming(app);
+  // The window may be a tool window (no taskbar button) or hidden in the tray: the program
+  // ends when its close sequence has run, not when no window is left on screen.
+  QApplication::setQuitOnLastWindowClosed(false);
   vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
+  QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (form.StartupRefused) return 0;  // the startup password was cancelled
   form.show();
   return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -85,6 +86,10 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   buildPages();
   buildButtonBar();
   buildBrowsers();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size));
+  setWindowIcon(icon);
+  buildTrayIcon();
   FormCreate();
 }
 
@@ -292,6 +297,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   FormCloseQuery();
   event->accept();
+  if (CoolTrayIcon1) CoolTrayIcon1->hide();
+  emit closed();
 }
 
 void TForm1::FormCloseQuery() {}

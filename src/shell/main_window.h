@@ -20,6 +20,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QSystemTrayIcon;
 class QToolButton;
 
 namespace vantor::browsing {
@@ -106,6 +107,15 @@ class TForm1 : public QWidget {
   QString webProfileFolder() const;
   browsing::BrowserProfile& webProfile() { return *webProfile_; }
 
+  // Window chrome (src/shell): move, maximise, hide to the tray and back.
+  void btnmoveMouseDown();
+  void btnmaxClick();
+  void btnminClick();
+  void CoolTrayIcon1Click();
+  QSystemTrayIcon* CoolTrayIcon1 = nullptr;  // null where the desktop has no tray
+  void btnaboutClick();
+  void btnaddmeClick();
+
   // Login vault (src/vault): the run's vault state, its two windows, the lock and copy buttons.
   std::unique_ptr<vault::VaultSession> vaultSession;
   vault::Tmasterfrm* masterfrm = nullptr;
@@ -131,6 +141,10 @@ class TForm1 : public QWidget {
   QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
   const std::string& notesTablePath() const { return notesTablePath_; }
 
+ signals:
+  // The close sequence has run: the program ends.
+  void closed();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -141,6 +155,7 @@ class TForm1 : public QWidget {
   void buildStartPage();
   void buildButtonBar();
   void buildBrowsers();
+  void buildTrayIcon();
   QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
   void loadDecoyPicture();
   void loadPanicPassword();

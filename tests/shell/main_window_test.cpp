@@ -179,3 +179,54 @@ TEST(MainWindow, DescriptionScrollBarFollowsTheShownLines) {
     EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("memodesc"))->verticalScrollBarPolicy(), c.expected);
   }
 }
+
+// The layout rule: the bar's bottom group sits on the bar's bottom edge, each button
+// overlapping the one below by two pixels; the start page's controls are centred.
+TEST(MainWindow, LayoutFollowsTheWindowSize) {
+  TestCopy copy;
+  copy.brand({{"branding.txt", "BookID=t\r\nMainTitle=" + std::string(120, 'W') + "\r\n"}, {"siteinfo.txt", kSites}});
+  shell::TForm1 form(copy.environment());
+  form.resize(790, 585);
+  struct Case {
+    const char* button;
+    int top;
+  } cases[] = {{"btnexit", 566}, {"btnabout", 550}, {"btnmax", 533}, {"btnmove", 515}, {"btncamera", 497}, {"btnnotes", 479}};
+  for (const auto& c : cases)
+    EXPECT_EQ(form.findChild<QToolButton*>(QString::fromLatin1(c.button))->y(), c.top) << c.button;
+
+  // A title wider than the page overhangs both edges equally.
+  auto* title = form.findChild<QLabel*>(QStringLiteral("lbltitle"));
+  const int pageWidth = form.findChild<QWidget*>(QStringLiteral("st"))->width();
+  ASSERT_GT(title->width(), pageWidth);
+  EXPECT_LT(title->x(), 0);
+  EXPECT_LE(std::abs(-title->x() - (title->x() + title->width() - pageWidth)), 1);
+  auto* banner = form.findChild<QLabel*>(QStringLiteral("mainbanner"));
+  EXPECT_EQ(banner->y(), form.findChild<QWidget*>(QStringLiteral("st"))->height() - 60 - 8);
+}
+
+// Maximise fills the work area; restore always goes back to the start-up place and size;
+// hiding and coming back keeps the maximised state.
+TEST(MainWindow, MaximiseRestoreAndComeBack) {
+  TestCopy copy;
+  copy.brand({{"branding.txt", "BookID=t\r\n"}, {"siteinfo.txt", kSites}});
+  shell::TForm1 form(copy.environment());
+  form.show();
+  const QRect start = form.geometry();
+  const QRect workArea = form.screen()->availableGeometry();
+  form.move(40, 30);
+  auto* max = form.findChild<QToolButton*>(QStringLiteral("btnmax"));
+  max->click();
+  EXPECT_TRUE(form.Maximized);
+  EXPECT_EQ(form.geometry(), workArea);
+  max->click();
+  EXPECT_FALSE(form.Maximized);
+  EXPECT_EQ(form.geometry(), start);
+
+  max->click();
+  form.findChild<QToolButton*>(QStringLiteral("btnmin"))->click();
+  EXPECT_TRUE(!form.isVisible() || form.isMinimized());
+  form.CoolTrayIcon1Click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.Maximized);
+  EXPECT_EQ(form.geometry(), workArea);
+}

@@ -1,0 +1,72 @@
+// The main window's own window controls: it has no frame, so the bar carries a move handle,
+// maximise/restore and hide-to-tray, and the tray icon brings the window back.
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QWindow>
+
+#include "shell/main_window.h"
+
+namespace vantor::shell {
+
+void TForm1::buildTrayIcon() {
+  // Without a tray the window keeps its taskbar entry and hiding becomes minimising, so the
+  // user can never lose the window.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  setWindowFlag(Qt::Tool, true);  // no taskbar button: the tray icon is the way back
+  CoolTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
+  CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
+  CoolTrayIcon1->setToolTip(QStringLiteral("Vantor"));
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("PopupMenu1"));
+  QAction* exit = menu->addAction(QStringLiteral("Exit"));
+  exit->setObjectName(QStringLiteral("Exit1"));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+  CoolTrayIcon1->setContextMenu(menu);
+  connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) CoolTrayIcon1Click();
+  });
+  CoolTrayIcon1->show();
+}
+
+// The window manager moves the window with the pointer until the button is released.
+void TForm1::btnmoveMouseDown() {
+  if (QWindow* window = windowHandle()) window->startSystemMove();
+}
+
+// The program's own maximised state: the work area, and back to the start-up place and size.
+void TForm1::btnmaxClick() {
+  if (Maximized) {
+    setGeometry(RestoreBounds);
+    Maximized = false;
+    return;
+  }
+  QScreen* screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
+                                                                : QGuiApplication::primaryScreen();
+  setGeometry(screen->availableGeometry());
+  Maximized = true;
+}
+
+void TForm1::btnminClick() {
+  if (CoolTrayIcon1)
+    hide();
+  else
+    showMinimized();
+}
+
+void TForm1::CoolTrayIcon1Click() {
+  if (isVisible() && !isMinimized()) {
+    raise();
+    activateWindow();
+    return;
+  }
+  showNormal();  // the program's maximised state is only a geometry, which stays
+  raise();
+  activateWindow();
+}
+
+}  // namespace vantor::shell
