@@ -2,6 +2,7 @@
 # Makes the program's own pictures with ImageMagick and the DejaVu / Liberation fonts:
 #   decoy.jpg                 765 x 331, the panic button's harmless-looking page
 #   banner.jpg                468 x 60, the start page's built-in banner
+#   aboutbanner.jpg           300 x 60, the about box's banner, a link to the maker's shop
 #   background.jpg            790 x 585, the start page's built-in background
 #   demo-brand/mainbanner.jpg 468 x 60, the demo copy's banner
 #   demo-brand/softart.jpg    790 x 585, the demo copy's background
@@ -56,6 +57,13 @@ draw_sheet
   -font Liberation-Sans -pointsize 13 -fill '#d8e4f2' -annotate +17+48 'Ten sites, one quiet window - www.vantorsoft.example' \
   "${jpeg[@]}" banner.jpg
 
+# --- aboutbanner.jpg: the about box's 300 x 60 banner -----------------------------------
+"$convert" -size 300x60 gradient:'#1f3a68-#3b6ea5' \
+  -fill '#ffffff1c' -draw 'circle 268,30 318,30' -fill '#f2b13499' -draw 'circle 268,30 276,30' \
+  -font Liberation-Sans-Bold -pointsize 18 -fill white -annotate +14+27 'Vantor Software Shop' \
+  -font Liberation-Sans -pointsize 12 -fill '#d8e4f2' -annotate +15+46 'More tools for your desktop' \
+  "${jpeg[@]}" aboutbanner.jpg
+
 # --- background.jpg: the built-in soft background of the start page --------------------
 "$convert" -size 790x585 gradient:'#f4f7fb-#dfe7f1' \
   \( -size 790x585 xc:none -fill '#c7d5e833' -draw 'circle 650,120 820,120' \
@@ -76,6 +84,6 @@ draw_sheet
      -blur 0x40 \) -composite \
   "${jpeg[@]}" demo-brand/softart.jpg
 
-for f in decoy.jpg banner.jpg background.jpg demo-brand/mainbanner.jpg demo-brand/softart.jpg; do
+for f in decoy.jpg banner.jpg aboutbanner.jpg background.jpg demo-brand/mainbanner.jpg demo-brand/softart.jpg; do
   /usr/bin/identify -format '%f %wx%h %b\n' "$f"
 done
