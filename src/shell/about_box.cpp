@@ -1,0 +1,149 @@
+#include "shell/about_box.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "settings/jpeg_image.h"
+#include "shell/ansi_text.h"
+#include "shell/label_style.h"
+
+namespace vantor::shell {
+namespace {
+
+constexpr int kClientWidth = 335;
+constexpr int kClientHeight = 280;
+
+// The credits: the first line ends where the link to the maker's tool (Label2) begins.
+const char* const kCredits =
+    "Built with\n"
+    "Copyright \u00a9 Vantor Software\n"
+    "Written in C++ with Qt (The Qt Company)";
+const char* const kToolName = "Vantor Software Maker";
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& box) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(box);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+QPixmap builtInBanner() {
+  QFile file(QStringLiteral(":/vantor/aboutbanner.jpg"));
+  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
+  const QByteArray bytes = file.readAll();
+  return QPixmap::fromImage(toQImage(
+      settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()), "aboutbanner.jpg")));
+}
+
+}  // namespace
+
+AboutTexts AboutTexts::from(const settings::BrandingSettings& settings) {
+  return {settings.MainTitle, settings.SubTitle, settings.Version, settings.Copyright};
+}
+
+Taboutfrm::Taboutfrm(const AboutTexts& texts, const QRect& mainWindow, OpenOutside openOutside,
+                     QWidget* parent)
+    : QDialog(parent), openOutside_(std::move(openOutside)) {
+  setObjectName(QStringLiteral("aboutfrm"));
+  setWindowTitle(QStringLiteral("About"));
+  // A fixed frame whose caption holds only the close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(pixelFont("Arial", 12));
+  buildControls();
+  FormCreate(texts, mainWindow);
+}
+
+void Taboutfrm::buildControls() {
+  lbltitle = makeLabel(this, "lbltitle", QRect(16, 14, 300, 32));
+  lbltitle->setFont(pixelFont("Arial", 21, true, true));
+  lblsubtitle = makeLabel(this, "lblsubtitle", QRect(16, 52, 300, 19));
+  lblsubtitle->setFont(pixelFont("Arial", 15, true));
+  lblversion = makeLabel(this, "lblversion", QRect(16, 81, 300, 15));
+  lblcopyright = makeLabel(this, "lblcopyright", QRect(16, 102, 300, 15));
+
+  Label1 = makeLabel(this, "Label1", QRect(19, 128, 295, 45));
+  Label1->setText(QString::fromUtf8(kCredits));
+
+  Label2 = makeLabel(this, "Label2", QRect(192, 128, 126, 15));
+  QFont linkFont = font();
+  linkFont.setUnderline(true);
+  Label2->setFont(linkFont);
+  QPalette linkPalette = Label2->palette();
+  linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  Label2->setPalette(linkPalette);
+  Label2->setText(QString::fromUtf8(kToolName));
+  // The tool's name is wider than the box's design allows in some fonts: the box grows to
+  // the right, keeping its place at the end of the credits' first line.
+  const int nameWidth = Label2->fontMetrics().horizontalAdvance(Label2->text()) + 4;
+  Label2->resize(std::max(Label2->width(), nameWidth), Label2->height());
+  Label2->setCursor(Qt::PointingHandCursor);
+  Label2->installEventFilter(this);
+
+  aboutbanner = makeLabel(this, "aboutbanner", QRect(16, 181, 300, 60));
+  aboutbanner->setPixmap(builtInBanner());
+  aboutbanner->setCursor(Qt::PointingHandCursor);
+  aboutbanner->installEventFilter(this);
+
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("close"));
+  SpeedButton1->setGeometry(252, 247, 62, 27);
+  SpeedButton1->setCursor(Qt::PointingHandCursor);
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void Taboutfrm::FormCreate(const AboutTexts& texts, const QRect& mainWindow) {
+  // Centred over the main window; C++ division truncates like the original's integer
+  // division, also when the main window is the smaller one.
+  move(mainWindow.left() + (mainWindow.width() - width()) / 2,
+       mainWindow.top() + (mainWindow.height() - height()) / 2);
+  lbltitle->setText(fromAnsi(texts.MainTitle));
+  lblsubtitle->setText(fromAnsi(texts.SubTitle));
+  lblversion->setText(fromAnsi("Version " + texts.Version));
+  lblcopyright->setText(fromAnsi(texts.Copyright));
+}
+
+void Taboutfrm::btnaboutClick(QWidget* mainWindow, const settings::BrandingSettings& settings,
+                              OpenOutside openOutside) {
+  // Held by a guarded pointer: should the main window go first, it takes the box with it.
+  QPointer<Taboutfrm> box = new Taboutfrm(AboutTexts::from(settings), mainWindow->geometry(),
+                                          std::move(openOutside), mainWindow);
+  box->exec();
+  delete box;
+}
+
+void Taboutfrm::Label2Click() {
+  if (openOutside_) openOutside_(QString::fromLatin1(kProductHomePage));
+}
+
+void Taboutfrm::aboutbannerClick() {
+  if (openOutside_) openOutside_(QString::fromLatin1(kMakerShopSite));
+}
+
+void Taboutfrm::SpeedButton1Click() { close(); }
+
+bool Taboutfrm::eventFilter(QObject* watched, QEvent* event) {
+  // A label is clicked when the left button is released over it.
+  if ((watched == Label2 || watched == aboutbanner) &&
+      event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* label = static_cast<QLabel*>(watched);
+    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+      if (watched == Label2)
+        Label2Click();
+      else
+        aboutbannerClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vantor::shell
