@@ -18,6 +18,7 @@ build_pkgs=(
 test_pkgs=(
   xvfb xauth xdotool imagemagick trayer poppler-utils
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
+  desktop-file-utils libglib2.0-bin
 )
 
 wanted=("${build_pkgs[@]}")

@@ -65,6 +65,7 @@ void TForm1::buildButtonBar() {
   btnexit = addBarButton("btnexit", -2, 572, 30, 18, "Exit");
   connect(btnexit, &QToolButton::clicked, this, &QWidget::close);
   connect(btnmax, &QToolButton::clicked, this, &TForm1::btnmaxClick);
+  connect(btnabout, &QToolButton::clicked, this, &TForm1::btnaboutClick);
   connect(btnmin, &QToolButton::clicked, this, &TForm1::btnminClick);
   connect(btnmove, &QToolButton::pressed, this, &TForm1::btnmoveMouseDown);
 }

@@ -111,6 +111,8 @@ void TForm1::buildStartPage() {
   btnaddme = new QPushButton(QStringLiteral("Add Me To Desktop"), st);
   btnaddme->setObjectName(QStringLiteral("btnaddme"));
   btnaddme->setGeometry(0, 0, 128, 27);
+  btnaddme->setCursor(Qt::PointingHandCursor);
+  connect(btnaddme, &QPushButton::clicked, this, [this] { btnaddmeClick(); });
 }
 
 }  // namespace vantor::shell
