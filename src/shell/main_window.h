@@ -120,6 +120,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<vault::VaultSession> vaultSession;
   vault::Tmasterfrm* masterfrm = nullptr;
   vault::Tloginpwfrm* loginpwfrm = nullptr;
+  // Start-up: locks the vault for this run (made on first use), its file named after BookID.
+  void lockVault();
   void btnpasswordClick();
   void CopyUserPass(int tag);
   // Close-sequence step 1: destroys the master password dialog and the login window.
@@ -131,6 +133,8 @@ class TForm1 : public QWidget {
   void btnpanicClick();
   bool StartupAccepted();
   void DeleteCache(const QDateTime& since);
+  // Close-sequence step 2: with CleanCache, asks (unless CleanCacheAuto) and runs DeleteCache.
+  void cleanupQuestion();
 
   // Exit-time check and reachability (src/update).
   bool ServerOnline(const std::string& url);
