@@ -11,6 +11,7 @@
 #include "browsing/navigation_policy.h"
 #include "shell/ansi_text.h"
 #include "shell/main_window.h"
+#include "vault/login_window.h"
 
 namespace vantor::shell {
 namespace {
@@ -87,6 +88,7 @@ void TForm1::btnsitesclicked(QToolButton* button) {
     slot.Loaded = true;
     wbsite[static_cast<std::size_t>(i)]->navigate(fromAnsi(slot.SiteUrl));
   }
+  if (loginpwfrm) loginpwfrm->FormInit();  // the login window follows the site in front
 }
 
 bool TForm1::DoHiddenUrl(int siteIndex) {
@@ -96,6 +98,7 @@ bool TForm1::DoHiddenUrl(int siteIndex) {
 
 void TForm1::btnfreeClick() {
   btnpassword->setEnabled(false);
+  closeVaultWindows();
   pages->setCurrentWidget(pf);
   if (!FreePageLoaded) {
     FreePageLoaded = true;
@@ -105,6 +108,7 @@ void TForm1::btnfreeClick() {
 
 void TForm1::btncameraClick() {
   btnpassword->setEnabled(false);
+  closeVaultWindows();
   pages->setCurrentWidget(pc);
   if (!VideoPageLoaded) {
     VideoPageLoaded = true;

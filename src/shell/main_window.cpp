@@ -120,6 +120,7 @@ void TForm1::FormCreate() {
     GetMemoText();
     applyCaptionAndLabels();  // 11.
     pages->setCurrentWidget(st);  // 12.
+    lockVault();                  // 13. the login vault starts locked
     Restart();                    // 14.
     FormResize();
   } catch (const std::exception& e) {
@@ -301,7 +302,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-void TForm1::FormCloseQuery() {}
+void TForm1::FormCloseQuery() {
+  closeVaultWindows();  // 1.
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mainbanner && event->type() == QEvent::MouseButtonRelease) {
