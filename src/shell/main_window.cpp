@@ -245,12 +245,16 @@ void TForm1::Restart() {
   FormResize();
 }
 
-// The start button shows the bar and the first site.
+// The start button shows the bar, then the start-button page when it is switched on and its
+// server answers, else the first site. With the switch off no network test is made.
 void TForm1::btnstartClick() {
   Panel1->show();
   pages->setCurrentWidget(s[0]);
   FormResize();
-  btnsitesclicked(siteButton(1));
+  if (BrandingSettings.EnableStartButton && ServerOnline(BrandingSettings.StartButton))
+    btnsitesclicked(nullptr);
+  else
+    btnsitesclicked(siteButton(1));
 }
 
 int TForm1::GetpageIndex() const {
@@ -304,6 +308,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormCloseQuery() {
   closeVaultWindows();  // 1.
+  // 3. The update and news check; it hides the window first.
+  if (!BrandingSettings.ExitupURL.empty()) DoExitup();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
