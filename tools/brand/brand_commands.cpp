@@ -12,6 +12,8 @@
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
 #include "platform/codepage.h"
+#include "privacy/startup_password.h"
+#include "terminal_input.h"
 #include "text_entries.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +148,33 @@ int extractCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   out << "wrote " << o.output << "\n";
   return 0;
+}
+
+int hashPasswordCommand(const Options&, std::ostream& out, std::ostream& err) {
+  vaulttool::TerminalInput input;
+  const vaulttool::SecretText typed = input.readLine("Startup password: ", "password");
+  if (input.isTerminal()) {
+    const vaulttool::SecretText again = input.readLine("Type it again: ", "password");
+    if (again.text != typed.text) {
+      err << "hash-password: the two entries differ\n";
+      return 1;
+    }
+  }
+  if (typed.text.empty()) {
+    err << "hash-password: the password is empty (an empty StartUpPassword means no password)\n";
+    return 1;
+  }
+  // The program compares what is typed as ANSI text, so that is what is hashed.
+  vaulttool::SecretText ansi;
+  try {
+    ansi.text = platform::utf8ToAnsi(typed.text);
+  } catch (const platform::CodepageError&) {
+    err << "hash-password: the password holds a character the ANSI code page ("
+        << platform::ansiCodepage() << ") can't hold\n";
+    return 1;
+  }
+  out << privacy::hashStartupPassword(ansi.text) << "\n";
+  return out ? 0 : 1;
 }
 
 }  // namespace vantor::brand

@@ -19,5 +19,8 @@ int attachCommand(const Options& options, std::ostream& out, std::ostream& err);
 int listCommand(const Options& options, std::ostream& out, std::ostream& err);
 int catCommand(const Options& options, std::ostream& out, std::ostream& err);
 int extractCommand(const Options& options, std::ostream& out, std::ostream& err);
+// Reads a startup password from the terminal (twice, without echo) or from the first line of
+// standard input, and prints its "$argon2id$..." value for StartUpPassword.
+int hashPasswordCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace vantor::brand

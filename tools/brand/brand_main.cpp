@@ -37,6 +37,12 @@ const std::map<std::string, Command>& commands() {
                "Writes the bytes of one entry of an archive or branded program to standard output.\n"}},
       {"extract", {vantor::brand::extractCommand, 1, true, "extract EXECUTABLE -o ARCHIVE",
                    "Copies the archive appended to a branded program out into a stand-alone archive.\n"}},
+      {"hash-password", {vantor::brand::hashPasswordCommand, 0, false, "hash-password",
+                         "Prints the value to give StartUpPassword in branding.txt so that the\n"
+                         "startup password is not kept readable in the settings archive\n"
+                         "(\"$argon2id$...\"). The password is read from the terminal, twice and\n"
+                         "without echo, or else from the first line of standard input; never from\n"
+                         "the command line.\n"}},
   };
   return table;
 }
