@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QWebEngineProfile>
 
+#include "browsing/run_traces.h"
+
 namespace vantor::browsing {
 
 BrowserProfile::BrowserProfile(std::function<QString()> folder) : folder_(std::move(folder)) {}
@@ -22,6 +24,7 @@ QWebEngineProfile* BrowserProfile::get() {
   profile_->setCachePath(folder + QStringLiteral("/cache"));
   profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+  traces_ = std::make_unique<RunTraces>(profile_.get());
   return profile_.get();
 }
 

@@ -11,6 +11,8 @@ class QWebEngineProfile;
 
 namespace vantor::browsing {
 
+class RunTraces;
+
 class BrowserProfile {
  public:
   // `folder` gives the profile's folder when it is first needed (it depends on BookID, which
@@ -22,9 +24,12 @@ class BrowserProfile {
 
   QWebEngineProfile* get();
   bool exists() const { return profile_ != nullptr; }
+  // What this run leaves in the profile, recorded from its making; null before that.
+  RunTraces* runTraces() const { return traces_.get(); }
 
  private:
   std::function<QString()> folder_;
+  std::unique_ptr<RunTraces> traces_;  // outlives the profile, which calls its recorder
   std::unique_ptr<QWebEngineProfile> profile_;
 };
 
