@@ -1,0 +1,316 @@
+// The startup password dialog and loop, and the panic button, with real widgets of a main
+// window built from a branded test copy. No site has an address, so no web engine starts.
+
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "modal_answers.h"
+#include "privacy/panic_password.h"
+#include "privacy/startup_password.h"
+#include "privacy/startup_password_dialog.h"
+#include "shell/main_window.h"
+#include "support/branded_copy.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+const char kStartupDialog[] = "vantor::privacy::Tstartpwfrm";
+
+// A copy with ten sites and no addresses; `branding` is added to branding.txt.
+std::unique_ptr<shell::TForm1> makeForm(BrandedCopy& copy, const std::string& branding = "") {
+  copy.brand({{"branding.txt", "BookID=privacy\r\n" + branding},
+              {"siteinfo.txt", "Site1text=One\r\nSite2text=Two\r\n"}});
+  return std::make_unique<shell::TForm1>(copy.environment());
+}
+
+// Closes the window the way the window manager would.
+bool closeWindow(QWidget* modal) {
+  QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+  return true;
+}
+
+}  // namespace
+
+TEST(StartupPasswordDialog, DialogLooksAndBehavesAsDesigned) {
+  privacy::Tstartpwfrm dialog;
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Startup Password Required"));
+  EXPECT_EQ(dialog.size(), QSize(240, 91));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(dialog.pos(), QPoint(privacy::dialogOrigin(area.left(), area.width(), 240),
+                                 privacy::dialogOrigin(area.top(), area.height(), 91)));
+  EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please type below the startup password:"));
+  EXPECT_EQ(dialog.edpw->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(dialog.edpw->text().isEmpty());
+  EXPECT_EQ(dialog.SpeedButton1->text(), QStringLiteral("OK"));
+  EXPECT_EQ(dialog.SpeedButton2->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(dialog.SpeedButton1->geometry(), QRect(175, 58, 55, 25));
+  EXPECT_EQ(dialog.SpeedButton2->geometry(), QRect(114, 58, 55, 25));
+  for (QToolButton* b : {dialog.SpeedButton1, dialog.SpeedButton2})
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+
+  // Enter and Escape press neither button.
+  dialog.show();
+  dialog.edpw->setText(QStringLiteral("typed"));
+  QTest::keyClick(dialog.edpw, Qt::Key_Return);
+  QTest::keyClick(dialog.edpw, Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.StartupAccepted);
+  // OK with an entry closes it, accepted.
+  dialog.SpeedButton1->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(dialog.StartupAccepted);
+}
+
+TEST(StartupPasswordDialog, NoSettingNoDialog) {
+  for (const char* branding : {"", "StartUpPassword=\r\n"}) {
+    BrandedCopy copy;
+    auto form = makeForm(copy, branding);
+    ModalAnswers answers;
+    EXPECT_TRUE(form->StartupAccepted());
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_FALSE(form->StartupRefused);
+  }
+}
+
+// Each wrong entry brings a new, empty dialog and no message; blanks and letter case count.
+TEST(StartupPasswordDialog, WrongEntriesBringAFreshDialogUntilTheRightOne) {
+  BrandedCopy copy;
+  auto form = makeForm(copy);
+  const std::string hashed = privacy::hashStartupPassword(" Open Sesame ");
+  for (const std::string& setting : {std::string(" Open Sesame "), hashed}) {
+    SCOPED_TRACE(setting);
+    form->BrandingSettings.StartUpPassword = setting;
+    ModalAnswers answers;
+    for (const char* wrong : {"Open Sesame", " open sesame ", " Open Sesame", " Open  Sesame "})
+      answers.then(ModalAnswers::typeAndClick(QString::fromLatin1(wrong), "SpeedButton1"));
+    answers.then(ModalAnswers::typeAndClick(QStringLiteral(" Open Sesame "), "SpeedButton1"));
+    EXPECT_TRUE(form->StartupAccepted());
+    EXPECT_FALSE(form->StartupRefused);
+    ASSERT_EQ(answers.seen.size(), 5u);
+    for (const auto& seen : answers.seen) {
+      EXPECT_EQ(seen.className, QString::fromLatin1(kStartupDialog));
+      EXPECT_EQ(seen.title, QStringLiteral("Startup Password Required"));
+      EXPECT_TRUE(seen.field.isEmpty()) << "a fresh dialog each time";
+    }
+    EXPECT_EQ(answers.unanswered, 0);
+  }
+}
+
+TEST(StartupPasswordDialog, EmptyEntryIsRefusedAndCancelEndsTheStart) {
+  BrandedCopy copy;
+  auto form = makeForm(copy);
+  form->BrandingSettings.StartUpPassword = "secret";
+  ModalAnswers answers;
+  answers.then(ModalAnswers::click("SpeedButton1"))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok))
+      .then(ModalAnswers::typeAndClick(QStringLiteral("wrong"), "SpeedButton1"))
+      .then(ModalAnswers::typeAndClick(QStringLiteral("secret"),
+                                       "SpeedButton2"));  // typed, then Cancel
+  EXPECT_FALSE(form->StartupAccepted());
+  EXPECT_TRUE(form->StartupRefused);
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(answers.seen.size(), 4u);
+  EXPECT_EQ(answers.seen[1].className, QStringLiteral("QMessageBox"));
+  EXPECT_EQ(answers.seen[1].text, QStringLiteral("Please enter a password!"));
+  EXPECT_EQ(answers.seen[2].className, QString::fromLatin1(kStartupDialog))
+      << "the same dialog stays";
+  EXPECT_EQ(answers.seen[3].className, QString::fromLatin1(kStartupDialog));
+  EXPECT_EQ(answers.unanswered, 0);
+}
+
+TEST(StartupPasswordDialog, ClosingTheDialogIsCancel) {
+  BrandedCopy copy;
+  auto form = makeForm(copy);
+  form->BrandingSettings.StartUpPassword = "secret";
+  ModalAnswers answers;
+  answers.then(closeWindow);
+  EXPECT_FALSE(form->StartupAccepted());
+  EXPECT_TRUE(form->StartupRefused);
+  // A refused start asks no cleanup question when the window goes.
+  form->BrandingSettings.CleanCache = true;
+  form->cleanupQuestion();
+  EXPECT_EQ(answers.seen.size(), 1u);
+  EXPECT_EQ(answers.unanswered, 0);
+}
+
+namespace {
+
+struct HiddenForm {
+  BrandedCopy copy;
+  std::unique_ptr<shell::TForm1> form;
+  QStackedWidget* pages() const { return form->pages; }
+  QWidget* front() const { return form->pages->currentWidget(); }
+
+  explicit HiddenForm(const std::string& panicFile = "") {
+    if (!panicFile.empty()) writeFile(copy.folder() + "/hiddenpassword.pwd", panicFile);
+    form = makeForm(copy);
+    form->show();
+  }
+};
+
+}  // namespace
+
+TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
+  HiddenForm h;
+  shell::TForm1& form = *h.form;
+  form.btnsitesclicked(form.siteButton(1));
+  ASSERT_EQ(h.front(), form.s[0]);
+
+  form.btnpanicClick();
+  EXPECT_TRUE(form.PanicActive);
+  EXPECT_EQ(h.front(), form.phidden);
+  EXPECT_EQ(form.PanicSavedPage, form.s[0]);
+  EXPECT_EQ(form.imghidden->size(), QSize(765, 331));
+  EXPECT_EQ(form.imghidden->pos(), QPoint((h.pages()->contentsRect().width() - 765) / 2, 4));
+
+  // While hidden: site buttons do nothing, the navigation buttons find no browser.
+  form.btnsitesclicked(form.siteButton(2));
+  EXPECT_EQ(h.front(), form.phidden);
+  EXPECT_EQ(form.browserInFront(), nullptr);
+
+  // An empty entry brings the box back; a wrong one warns and ends the try.
+  ModalAnswers answers;
+  QLineEdit::EchoMode echo = QLineEdit::Normal;
+  answers
+      .then([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QInputDialog*>(modal)) echo = box->textEchoMode();
+        return ModalAnswers::input(QString())(modal);
+      })
+      .then(ModalAnswers::input(QStringLiteral("Panic")))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok));
+  form.btnpanicClick();
+  ASSERT_EQ(answers.seen.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(answers.seen[i].className, QStringLiteral("QInputDialog"));
+    EXPECT_EQ(answers.seen[i].title, QStringLiteral("Panic Button Password"));
+    EXPECT_EQ(answers.seen[i].text, QStringLiteral("Please enter the panic button password"));
+  }
+  EXPECT_EQ(echo, QLineEdit::Password) << "what is typed is masked";
+  EXPECT_EQ(answers.seen[2].text, QStringLiteral("Wrong Password!"));
+  EXPECT_TRUE(form.PanicActive);
+  EXPECT_EQ(h.front(), form.phidden);
+
+  // Cancel leaves the decoy; the right password brings the saved page back.
+  answers.then(ModalAnswers::cancelInput());
+  form.btnpanicClick();
+  EXPECT_EQ(h.front(), form.phidden);
+  answers.then(ModalAnswers::input(QStringLiteral("panic")));
+  form.btnpanicClick();
+  EXPECT_FALSE(form.PanicActive);
+  EXPECT_EQ(h.front(), form.s[0]);
+  EXPECT_EQ(form.PanicSavedPage, nullptr);
+  EXPECT_EQ(answers.seen.size(), 5u);
+  EXPECT_EQ(answers.unanswered, 0);
+}
+
+TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
+  HiddenForm h;
+  shell::TForm1& form = *h.form;
+  // From the start page.
+  ASSERT_EQ(h.front(), form.st);
+  form.btnpanicClick();
+  EXPECT_EQ(h.front(), form.phidden);
+  ModalAnswers answers;
+  answers.then(ModalAnswers::input(QStringLiteral("panic")));
+  form.btnpanicClick();
+  EXPECT_EQ(h.front(), form.st);
+
+  // The free-software and video buttons still switch; coming back gives the saved page.
+  form.FreePageLoaded = form.VideoPageLoaded = true;  // their pages need no loading here
+  form.btnsitesclicked(form.siteButton(2));
+  form.btnpanicClick();
+  form.btnfreeClick();
+  EXPECT_EQ(h.front(), form.pf);
+  form.btncameraClick();
+  EXPECT_EQ(h.front(), form.pc);
+  EXPECT_TRUE(form.PanicActive);
+  answers.then(ModalAnswers::input(QStringLiteral("panic")));
+  form.btnpanicClick();
+  EXPECT_FALSE(form.PanicActive);
+  EXPECT_EQ(h.front(), form.s[1]);
+  EXPECT_EQ(answers.unanswered, 0);
+}
+
+// The picture is centred on its page; on a narrow window it is cut on both sides.
+TEST(PanicButton, DecoyIsCentredEvenWhenWiderThanTheWindow) {
+  HiddenForm h;
+  shell::TForm1& form = *h.form;
+  form.resize(600, 500);
+  form.btnpanicClick();
+  const int width = h.pages()->contentsRect().width();
+  ASSERT_LT(width, 765);
+  const int left = form.imghidden->x();
+  EXPECT_EQ(left, (width - 765) / 2);
+  EXPECT_LT(left, 0);
+  EXPECT_LE(std::abs(-left - (765 + left - width)), 1) << "cut equally on both sides";
+}
+
+// Both kinds of password file: the hash the program writes, and clear text written by hand.
+// A file with nothing but blanks gives a password nobody can type.
+TEST(PanicButton, PasswordFileInEitherFormDecides) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<QString> wrong;
+    QString right;  // empty: the decoy can't be left
+  };
+  std::string hashFile;
+  {
+    TempDir dir;
+    privacy::PanicPassword::choose(" Hide Me").writeFile(dir.file("pwd"));
+    hashFile = readFile(dir.file("pwd"));
+  }
+  const Case cases[] = {
+      {"hash written by the program",
+       hashFile,
+       {QStringLiteral("Hide Me"), QStringLiteral(" hide me")},
+       QStringLiteral(" Hide Me")},
+      {"clear text edited by hand",
+       "\r\n  Hide Me \r\n",
+       {QStringLiteral(" Hide Me"), QStringLiteral("hide me")},
+       QStringLiteral("Hide Me")},
+      {"only blanks and line breaks",
+       "  \r\n \t\r\n",
+       {QStringLiteral(" "), QStringLiteral("x")},
+       QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HiddenForm h(c.file);
+    shell::TForm1& form = *h.form;
+    form.btnpanicClick();
+    ModalAnswers answers;
+    for (const QString& wrong : c.wrong) {
+      answers.then(ModalAnswers::input(wrong)).then(ModalAnswers::messageButton(QMessageBox::Ok));
+      form.btnpanicClick();
+      EXPECT_TRUE(form.PanicActive);
+      EXPECT_EQ(answers.seen.back().text, QStringLiteral("Wrong Password!"));
+    }
+    if (!c.right.isEmpty()) {
+      answers.then(ModalAnswers::input(c.right));
+      form.btnpanicClick();
+      EXPECT_FALSE(form.PanicActive);
+      EXPECT_EQ(h.front(), form.st);
+    } else {
+      // The box never takes an empty value: it comes back until cancelled.
+      answers.then(ModalAnswers::input(QString())).then(ModalAnswers::cancelInput());
+      form.btnpanicClick();
+      EXPECT_TRUE(form.PanicActive);
+      EXPECT_EQ(h.front(), form.phidden);
+    }
+    EXPECT_EQ(answers.unanswered, 0);
+  }
+}
