@@ -118,6 +118,7 @@ void TForm1::FormCreate() {
     GetSiteInfo();                               // 9.
     GetBranding();
     GetMemoText();
+    if (!StartupAccepted()) return;  // 10. refused: the window is never shown
     applyCaptionAndLabels();  // 11.
     pages->setCurrentWidget(st);  // 12.
     lockVault();                  // 13. the login vault starts locked
@@ -308,6 +309,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormCloseQuery() {
   closeVaultWindows();  // 1.
+  cleanupQuestion();    // 2. this run's browsing traces
   // 3. The update and news check; it hides the window first.
   if (!BrandingSettings.ExitupURL.empty()) DoExitup();
 }
