@@ -8,7 +8,7 @@
 
 #include "archive/archive_store.h"
 #include "platform/file_io.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "settings/branding_keys.h"
 #include "settings/notes_table_path.h"
 #include "settings/settings_archive.h"

@@ -1,6 +1,6 @@
 #include "settings/notes_table_path.h"
 
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 namespace vantor::settings {
 

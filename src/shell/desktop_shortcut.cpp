@@ -12,7 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_io.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 extern char** environ;
 

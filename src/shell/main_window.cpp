@@ -22,7 +22,7 @@
 #include "archive/appended_archive.h"
 #include "browsing/browser_profile.h"
 #include "browsing/embedded_browser.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"

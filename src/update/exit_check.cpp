@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 namespace vantor::update {
 namespace {

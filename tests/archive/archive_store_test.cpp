@@ -9,7 +9,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/zip_format.h"
-#include "archive/zip_inspect.h"
+#include "archive/zip_headers.h"
 #include "support/test_support.h"
 
 using namespace vantor::archive;

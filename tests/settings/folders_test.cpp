@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "settings/notes_table_path.h"
 #include "support/test_support.h"
 
