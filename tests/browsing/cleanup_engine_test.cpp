@@ -12,7 +12,7 @@
 #include <QtEndian>
 
 #include "../privacy/modal_answers.h"
-#include "../update/local_http_server.h"
+#include "support/local_http_server.h"
 #include "browsing/browser_profile.h"
 #include "browsing/disk_cache.h"
 #include "browsing/embedded_browser.h"
@@ -24,14 +24,6 @@ using namespace vantor;
 using namespace vantor::test;
 
 namespace {
-
-// Must be set before the engine starts, which is at the first web view.
-const bool kEngineFlags = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          "--host-resolver-rules=\"MAP *.test 127.0.0.1\" --no-sandbox");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  return true;
-}();
 
 constexpr int kTimeoutMs = 20000;
 

@@ -8,7 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "../update/local_http_server.h"
+#include "support/local_http_server.h"
 #include "browsing/embedded_browser.h"
 #include "modal_answers.h"
 #include "shell/main_window.h"
@@ -18,14 +18,6 @@ using namespace vantor;
 using namespace vantor::test;
 
 namespace {
-
-// Must be set before the engine starts, which is at the first web view.
-const bool kEngineFlags = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          "--host-resolver-rules=\"MAP *.test 127.0.0.1\" --no-sandbox");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  return true;
-}();
 
 constexpr int kLoadTimeoutMs = 20000;
 

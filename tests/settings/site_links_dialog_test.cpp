@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "../update/modal_watcher.h"
+#include "support/modal_watcher.h"
 #include "archive/archive_error.h"
 #include "archive/archive_store.h"
 #include "build_config.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../update/local_http_server.h"
-#include "../update/modal_watcher.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "browsing/embedded_browser.h"
 #include "settings/site_links_dialog.h"
 #include "shell/main_window.h"
@@ -19,13 +19,6 @@ using namespace vantor;
 using namespace vantor::test;
 
 namespace {
-
-// Must be set before the engine starts, which is at the first web view.
-const bool kEngineFlags = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  return true;
-}();
 
 constexpr int kLoadTimeoutMs = 20000;
 

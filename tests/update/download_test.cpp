@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "local_http_server.h"
+#include "support/local_http_server.h"
 #include "support/test_support.h"
 #include "update/web_client.h"
 

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "browsing/embedded_browser.h"
-#include "local_http_server.h"
-#include "modal_watcher.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
 #include "update/exit_check.h"
@@ -20,13 +20,6 @@ using namespace vantor;
 using namespace vantor::test;
 
 namespace {
-
-// Must be set before the engine starts, which is at the first web view.
-const bool kEngineFlags = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  return true;
-}();
 
 constexpr int kLoadTimeoutMs = 20000;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "local_http_server.h"
+#include "support/local_http_server.h"
 #include "support/test_support.h"
 
 using namespace vantor::test;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "local_http_server.h"
-#include "modal_watcher.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
 #include "update/exit_check.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "local_http_server.h"
+#include "support/local_http_server.h"
 
 using namespace vantor::test;
 using namespace vantor::update;
