@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
   vantor::shell::TForm1 form(env);
   form.show();
-  QTest::qWaitForWindowExposed(&form);
+  if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "the window was not shown\n");
   const qint64 startPageMs = sinceStart.elapsed();
   QTest::qWait(500);
   const long pss0 = treePssKiB(static_cast<int>(::getpid()));
