@@ -9,7 +9,8 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTOR_CORE_ONLY=ON -DVANTOR_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTOR_CORE_ONLY=ON -DVANTOR_SANITIZE=ON \
+      -DVANTOR_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
 
 exec bash scripts/in-private-net.sh sh -c '
