@@ -130,10 +130,13 @@ int main(int argc, char** argv) {
   env.appDataFolder = copy.filePath(QStringLiteral("appdata")).toStdString();
   env.openOutside = [](const QString&) {};
 
+  QElapsedTimer windowTimer;
+  windowTimer.start();
   vantor::shell::TForm1 form(env);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "the window was not shown\n");
-  const qint64 startPageMs = sinceStart.elapsed();
+  const qint64 startPageMs = windowTimer.elapsed();
+  const qint64 sinceMainMs = sinceStart.elapsed();
   QTest::qWait(500);
   const long pss0 = treePssKiB(static_cast<int>(::getpid()));
 
@@ -153,7 +156,9 @@ int main(int argc, char** argv) {
   QTest::qWait(3000);
   const long pss10 = treePssKiB(static_cast<int>(::getpid()));
 
-  std::printf("start page shown after      %6lld ms (from main)\n", static_cast<long long>(startPageMs));
+  std::printf("start page shown after      %6lld ms (from the window's creation; %lld ms from main,\n"
+              "                                       test server start-up included)\n",
+              static_cast<long long>(startPageMs), static_cast<long long>(sinceMainMs));
   std::printf("first site page loaded in   %6lld ms (from the start button)\n", static_cast<long long>(firstSiteMs));
   std::printf("PSS, 0 site pages:          %6.1f MiB\n", pss0 / 1024.0);
   std::printf("PSS, 1 site page:           %6.1f MiB\n", pss1 / 1024.0);
