@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QUrl>
@@ -219,8 +220,7 @@ void TForm1::updateDescriptionScrollBar() {
   QString text = memodesc->toPlainText();
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   doc.setPlainText(text);
-  doc.documentLayout();  // lays the text out
-  doc.adjustSize();
+  doc.documentLayout()->documentSize();  // lays the text out at that width
   int lines = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) lines += std::max(1, b.layout()->lineCount());
   memodesc->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

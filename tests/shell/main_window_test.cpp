@@ -170,6 +170,8 @@ TEST(MainWindow, DescriptionScrollBarFollowsTheShownLines) {
       {"five lines", "one\r\ntwo\r\nthree\r\nfour\r\nfive", Qt::ScrollBarAlwaysOn},
       {"four lines, one wrapping", "one " + std::string(60, 'x') + " " + longLine + "\r\ntwo\r\nthree\r\nfour",
        Qt::ScrollBarAlwaysOn},
+      {"the demo copy's four lines", readFile(std::string(VANTOR_SOURCE_DIR) + "/assets/demo-brand/product.des"),
+       Qt::ScrollBarAlwaysOff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
