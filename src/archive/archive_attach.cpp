@@ -15,8 +15,8 @@ namespace {
 std::string readWhole(const std::string& path) {
   platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) throw std::runtime_error("cannot open " + path);
-  std::string bytes(platform::fileSize(fd.get()), '\0');
-  if (!platform::readExactAt(fd.get(), bytes.data(), bytes.size(), 0)) throw std::runtime_error("cannot read " + path);
+  std::string bytes;
+  if (!platform::readToEnd(fd.get(), bytes)) throw std::runtime_error("cannot read " + path);
   return bytes;
 }
 

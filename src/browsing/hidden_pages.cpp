@@ -29,13 +29,8 @@ std::optional<std::string> readRecordFile(const std::string& path) {
     throw HiddenPagesError("Cannot open file \"" + path + "\". " + errorText(errno));
   }
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const long n = platform::readSome(fd.get(), buffer, sizeof buffer);
-    if (n < 0) throw HiddenPagesError("Cannot read file \"" + path + "\". " + errorText(errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!platform::readToEnd(fd.get(), text))
+    throw HiddenPagesError("Cannot read file \"" + path + "\". " + errorText(errno));
   return text;
 }
 

@@ -60,6 +60,20 @@ long readSome(int fd, void* buffer, std::size_t size) {
   }
 }
 
+bool readToEnd(int fd, std::string& out, std::size_t maxBytes) {
+  char buffer[8192];
+  for (;;) {
+    const long n = readSome(fd, buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > maxBytes) {
+      errno = EFBIG;
+      return false;
+    }
+  }
+}
+
 void writeAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();

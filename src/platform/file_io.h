@@ -33,6 +33,9 @@ class UniqueFd {
 bool readExactAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
 // Reads up to `size` bytes from the current position, retrying on EINTR; -1 on error.
 long readSome(int fd, void* buffer, std::size_t size);
+// Appends everything from the current position to the end of the file to `out`. False when
+// a read fails (errno says why) or the file holds more than `maxBytes` (errno is EFBIG).
+bool readToEnd(int fd, std::string& out, std::size_t maxBytes = static_cast<std::size_t>(-1));
 // Writes all bytes at the current position; throws std::system_error on failure.
 void writeAll(int fd, std::string_view bytes);
 std::uint64_t fileSize(int fd);

@@ -46,17 +46,11 @@ std::optional<PanicPassword> PanicPassword::readFile(const std::string& path) {
     if (errno == ENOENT) return std::nullopt;
     throw PanicPasswordError("Cannot open file \"" + path + "\". " + errorText(errno));
   }
+  // A password file is a line or a few; anything over a mebibyte is not one.
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const long n = platform::readSome(fd.get(), buffer, sizeof buffer);
-    if (n < 0) throw PanicPasswordError("Cannot read file \"" + path + "\". " + errorText(errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    // A password file is a line or a few; anything this large is not one.
-    if (text.size() > 1024 * 1024)
-      throw PanicPasswordError("Cannot read file \"" + path + "\". The file is too large.");
-  }
+  if (!platform::readToEnd(fd.get(), text, 1024 * 1024))
+    throw PanicPasswordError("Cannot read file \"" + path + "\". " +
+                             (errno == EFBIG ? std::string("The file is too large.") : errorText(errno)));
   std::string value = trimmed(text);
   const bool hashed = value.compare(0, kHashPrefix.size(), kHashPrefix) == 0;
   return PanicPassword(std::move(value), hashed);

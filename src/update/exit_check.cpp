@@ -47,13 +47,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     throw std::system_error(errno, std::generic_category(), "cannot read " + path);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
   std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    long n = platform::readSome(fd.get(), buffer, sizeof buffer);
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!platform::readToEnd(fd.get(), bytes))
+    throw std::system_error(errno, std::generic_category(), "cannot read " + path);
   return bytes;
 }
 
