@@ -151,10 +151,10 @@ int extractCommand(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 int hashPasswordCommand(const Options&, std::ostream& out, std::ostream& err) {
-  vaulttool::TerminalInput input;
-  const vaulttool::SecretText typed = input.readLine("Startup password: ", "password");
+  tools::TerminalInput input;
+  const tools::SecretText typed = input.readLine("Startup password: ", "password");
   if (input.isTerminal()) {
-    const vaulttool::SecretText again = input.readLine("Type it again: ", "password");
+    const tools::SecretText again = input.readLine("Type it again: ", "password");
     if (again.text != typed.text) {
       err << "hash-password: the two entries differ\n";
       return 1;
@@ -165,7 +165,7 @@ int hashPasswordCommand(const Options&, std::ostream& out, std::ostream& err) {
     return 1;
   }
   // The program compares what is typed as ANSI text, so that is what is hashed.
-  vaulttool::SecretText ansi;
+  tools::SecretText ansi;
   try {
     ansi.text = platform::utf8ToAnsi(typed.text);
   } catch (const platform::CodepageError&) {

@@ -10,6 +10,9 @@
 
 namespace vantor::vaulttool {
 
+using tools::SecretText;
+using tools::TerminalInput;
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitWrongPassword = 1;
 inline constexpr int kExitError = 2;

@@ -1,11 +1,11 @@
 #pragma once
-// Reading what the user gives vantor-vault: secrets from the terminal without echo, or, when
+// Reading what the user gives the command-line tools: secrets from the terminal without echo, or, when
 // standard input is not a terminal, lines from it. Secrets never come from the command line,
 // where every user of the machine can read them.
 
 #include <string>
 
-namespace vantor::vaulttool {
+namespace vantor::tools {
 
 // A string wiped when it goes out of scope.
 struct SecretText {
@@ -35,4 +35,4 @@ class TerminalInput {
   bool eof_ = false;
 };
 
-}  // namespace vantor::vaulttool
+}  // namespace vantor::tools

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace vantor::vaulttool {
+namespace vantor::tools {
 namespace {
 
 // While echo is off, an interrupt must give the terminal back as it was.
@@ -119,4 +119,4 @@ SecretText TerminalInput::readRest() {
   return rest;
 }
 
-}  // namespace vantor::vaulttool
+}  // namespace vantor::tools
