@@ -267,8 +267,6 @@ int TForm1::GetpageIndex() const {
   return -1;
 }
 
-QWidget* TForm1::page(const QString& name) const { return pages->findChild<QWidget*>(name); }
-
 // Lays the window out: the pages fill what the bar leaves, the bar's bottom group sits on
 // the bar's bottom edge, the start page's controls are centred and anchored.
 void TForm1::FormResize() {

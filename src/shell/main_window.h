@@ -85,7 +85,6 @@ class TForm1 : public QWidget {
   // 0..9 for the site pages, 20 for the free-software page, 21 for the video page, -1 else.
   int GetpageIndex() const;
 
-  QWidget* page(const QString& name) const;
 
   // Browsing: the page buttons, the navigation buttons and the browsers' events.
   void btnsitesclicked(QToolButton* button);
