@@ -9,8 +9,8 @@
 #include "browsing/embedded_browser.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
-#include "shell/ansi_text.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
 #include "vault/login_window.h"
 
 namespace vantor::shell {
@@ -31,7 +31,7 @@ std::string addressText(const QString& address) { return address.toStdString(); 
 QString TForm1::webProfileFolder() const {
   const QString program = QString::fromStdString(env_.executablePath).section(QLatin1Char('/'), -1);
   return QString::fromStdString(env_.appDataFolder) + QLatin1Char('/') + program + QLatin1Char('-') +
-         fromAnsi(BookID) + QStringLiteral("-web");
+         ui::fromAnsi(BookID) + QStringLiteral("-web");
 }
 
 void TForm1::buildBrowsers() {
@@ -74,7 +74,7 @@ void TForm1::buildBrowsers() {
 void TForm1::btnsitesclicked(QToolButton* button) {
   if (!button) {
     pages->setCurrentWidget(pstartbutton);
-    EmbeddedWB1->navigate(fromAnsi(BrandingSettings.StartButton));
+    EmbeddedWB1->navigate(ui::fromAnsi(BrandingSettings.StartButton));
     return;
   }
   if (pages->currentWidget() == phidden) return;  // the decoy page stays until unlocked
@@ -83,10 +83,10 @@ void TForm1::btnsitesclicked(QToolButton* button) {
   pages->setCurrentWidget(s[static_cast<std::size_t>(i)]);
   settings::SiteSlot& slot = BrandingSettings.sites[static_cast<std::size_t>(i)];
   if (DoHiddenUrl(i)) {
-    wbsite[static_cast<std::size_t>(i)]->navigate(fromAnsi(slot.Hidden));
+    wbsite[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.Hidden));
   } else if (!slot.Loaded) {
     slot.Loaded = true;
-    wbsite[static_cast<std::size_t>(i)]->navigate(fromAnsi(slot.SiteUrl));
+    wbsite[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.SiteUrl));
   }
   if (loginpwfrm) loginpwfrm->FormInit();  // the login window follows the site in front
 }
@@ -102,7 +102,7 @@ void TForm1::btnfreeClick() {
   pages->setCurrentWidget(pf);
   if (!FreePageLoaded) {
     FreePageLoaded = true;
-    wbfree->navigate(fromAnsi(BrandingSettings.FreeUrl));
+    wbfree->navigate(ui::fromAnsi(BrandingSettings.FreeUrl));
   }
 }
 
@@ -112,7 +112,7 @@ void TForm1::btncameraClick() {
   pages->setCurrentWidget(pc);
   if (!VideoPageLoaded) {
     VideoPageLoaded = true;
-    wbcamera->navigate(fromAnsi(BrandingSettings.CameraUrl));
+    wbcamera->navigate(ui::fromAnsi(BrandingSettings.CameraUrl));
   }
 }
 
@@ -144,14 +144,14 @@ void TForm1::wbCommandStateChange(int command, bool enable) {
 }
 
 void TForm1::mainbannerClick() {
-  if (env_.openOutside) env_.openOutside(fromAnsi(BrandingSettings.BannerURL));
+  if (env_.openOutside) env_.openOutside(ui::fromAnsi(BrandingSettings.BannerURL));
 }
 
 // The browser only applies what the policy decided.
 void TForm1::applyNavigationDecision(const browsing::NavigationDecision& decision, bool& cancel) {
   cancel = decision.cancelsNavigation();
   if (decision.action == browsing::NavigationDecision::Action::OpenOutside && env_.openOutside)
-    env_.openOutside(fromAnsi(decision.outsideAddress));
+    env_.openOutside(ui::fromAnsi(decision.outsideAddress));
 }
 
 void TForm1::wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel) {

@@ -12,8 +12,8 @@
 
 #include "browsing/embedded_browser.h"
 #include "platform/codepage.h"
-#include "shell/ansi_text.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
 
 namespace vantor::shell {
 namespace {
@@ -77,7 +77,7 @@ void TForm1::btnpanicClick() {
   }
   bool right = false;
   try {
-    right = PanicPassword && PanicPassword->matches(toAnsi(typed));
+    right = PanicPassword && PanicPassword->matches(ui::toAnsi(typed));
   } catch (const platform::CodepageError&) {
     right = false;  // a character the password file can't hold: it can't be the password
   }

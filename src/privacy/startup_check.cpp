@@ -5,8 +5,8 @@
 #include "platform/codepage.h"
 #include "privacy/startup_password.h"
 #include "privacy/startup_password_dialog.h"
-#include "shell/ansi_text.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
 
 namespace vantor::shell {
 
@@ -27,7 +27,7 @@ bool TForm1::StartupAccepted() {
     }
     std::string entry;
     try {
-      entry = toAnsi(typed);
+      entry = ui::toAnsi(typed);
     } catch (const platform::CodepageError&) {
       continue;  // a character the settings can't hold: it can't be the password
     }

@@ -9,9 +9,9 @@
 
 #include "platform/codepage.h"
 #include "settings/site_links.h"
-#include "shell/ansi_text.h"
-#include "shell/error_report.h"
-#include "shell/label_style.h"
+#include "ui/ansi_text.h"
+#include "ui/error_report.h"
+#include "ui/label_style.h"
 
 namespace vantor::settings {
 namespace {
@@ -81,7 +81,7 @@ Tsiteurlfrm::Tsiteurlfrm(std::string settingsArchivePath, archive::PasswordPromp
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
-  setFont(shell::pixelFont("Arial", 12));
+  setFont(ui::pixelFont("Arial", 12));
   zip.passwordPrompt = std::move(passwordPrompt);
   buildControls();
   FormCreate();
@@ -123,12 +123,12 @@ void Tsiteurlfrm::FormCreate() {
     const std::optional<SiteLinks> links = loadSiteLinks(zip, settingsArchivePath_);
     if (!links) return;
     for (std::size_t i = 0; i < url.size(); ++i) {
-      url[i]->setText(shell::fromAnsi(links->url[i]));
-      tt[i]->setText(shell::fromAnsi(links->text[i]));
+      url[i]->setText(ui::fromAnsi(links->url[i]));
+      tt[i]->setText(ui::fromAnsi(links->text[i]));
     }
   } catch (const std::exception& e) {
     // The dialog still opens, with empty fields.
-    shell::reportError(shell::fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
   }
 }
 
@@ -147,7 +147,7 @@ void Tsiteurlfrm::SpeedButton2Click() {
     return;
   } catch (const std::exception& e) {
     // An archive that can't be written: the store's error, and the dialog stays open.
-    shell::reportError(shell::fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
     return;
   }
   accept();

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "settings/jpeg_image.h"
-#include "shell/ansi_text.h"
-#include "shell/label_style.h"
+#include "ui/ansi_text.h"
+#include "ui/label_style.h"
 
 namespace vantor::shell {
 namespace {
@@ -36,7 +36,7 @@ QPixmap builtInBanner() {
   QFile file(QStringLiteral(":/vantor/aboutbanner.jpg"));
   if (!file.open(QIODevice::ReadOnly)) return QPixmap();
   const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(toQImage(
+  return QPixmap::fromImage(ui::toQImage(
       settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()), "aboutbanner.jpg")));
 }
 
@@ -55,16 +55,16 @@ Taboutfrm::Taboutfrm(const AboutTexts& texts, const QRect& mainWindow, OpenOutsi
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
-  setFont(pixelFont("Arial", 12));
+  setFont(ui::pixelFont("Arial", 12));
   buildControls();
   FormCreate(texts, mainWindow);
 }
 
 void Taboutfrm::buildControls() {
   lbltitle = makeLabel(this, "lbltitle", QRect(16, 14, 300, 32));
-  lbltitle->setFont(pixelFont("Arial", 21, true, true));
+  lbltitle->setFont(ui::pixelFont("Arial", 21, true, true));
   lblsubtitle = makeLabel(this, "lblsubtitle", QRect(16, 52, 300, 19));
-  lblsubtitle->setFont(pixelFont("Arial", 15, true));
+  lblsubtitle->setFont(ui::pixelFont("Arial", 15, true));
   lblversion = makeLabel(this, "lblversion", QRect(16, 81, 300, 15));
   lblcopyright = makeLabel(this, "lblcopyright", QRect(16, 102, 300, 15));
 
@@ -104,10 +104,10 @@ void Taboutfrm::FormCreate(const AboutTexts& texts, const QRect& mainWindow) {
   // division, also when the main window is the smaller one.
   move(mainWindow.left() + (mainWindow.width() - width()) / 2,
        mainWindow.top() + (mainWindow.height() - height()) / 2);
-  lbltitle->setText(fromAnsi(texts.MainTitle));
-  lblsubtitle->setText(fromAnsi(texts.SubTitle));
-  lblversion->setText(fromAnsi("Version " + texts.Version));
-  lblcopyright->setText(fromAnsi(texts.Copyright));
+  lbltitle->setText(ui::fromAnsi(texts.MainTitle));
+  lblsubtitle->setText(ui::fromAnsi(texts.SubTitle));
+  lblversion->setText(ui::fromAnsi("Version " + texts.Version));
+  lblcopyright->setText(ui::fromAnsi(texts.Copyright));
 }
 
 void Taboutfrm::btnaboutClick(QWidget* mainWindow, const settings::BrandingSettings& settings,

@@ -27,10 +27,10 @@
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
-#include "shell/ansi_text.h"
-#include "shell/error_report.h"
-#include "shell/label_style.h"
 #include "shell/window_geometry.h"
+#include "ui/ansi_text.h"
+#include "ui/error_report.h"
+#include "ui/label_style.h"
 #include "vault/vault_session.h"
 
 // The built-in pictures are compiled into the window library; a static library must
@@ -62,11 +62,11 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   };
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
     bool ok = false;
-    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(fromAnsi(entry)),
+    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(ui::fromAnsi(entry)),
                                           QStringLiteral("Enter password: "), QLineEdit::Password, QString(), &ok);
     if (!ok) return std::nullopt;
     try {
-      return toAnsi(typed);
+      return ui::toAnsi(typed);
     } catch (const std::exception&) {
       return typed.toStdString();  // can't be the password; the prompt comes back
     }
@@ -126,7 +126,7 @@ void TForm1::FormCreate() {
     Restart();                    // 14.
     FormResize();
   } catch (const std::exception& e) {
-    reportError(fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
   }
 }
 
@@ -134,7 +134,7 @@ void TForm1::loadDecoyPicture() {
   QFile file(QStringLiteral(":/vantor/decoy.jpg"));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in decoy picture is missing");
   const QByteArray bytes = file.readAll();
-  const QImage image = toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size())));
+  const QImage image = ui::toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size())));
   imghidden->setPixmap(QPixmap::fromImage(image));
   imghidden->resize(image.size());
 }
@@ -151,7 +151,7 @@ void TForm1::loadPanicPassword() {
     if (!env_.askPanicPassword) throw std::runtime_error("no panic password can be asked for");
     typed = env_.askPanicPassword().value_or(QString());
   }
-  PanicPassword = privacy::PanicPassword::choose(toAnsi(typed));
+  PanicPassword = privacy::PanicPassword::choose(ui::toAnsi(typed));
   PanicPassword->writeFile(path);
 }
 
@@ -175,7 +175,7 @@ void TForm1::GetSiteInfo() {
   const auto tooltips = settings::GetSiteInfo(zip, SettingsArchivePath, BrandingSettings);
   if (!tooltips) return;
   for (int n = 1; n <= settings::kSiteCount; ++n)
-    siteButton(n)->setToolTip(fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
+    siteButton(n)->setToolTip(ui::fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
 }
 
 void TForm1::GetBranding() {
@@ -187,11 +187,11 @@ void TForm1::GetBranding() {
     TForm1& form;
     settings::BrandingOutcome& o;
     ~Apply() {
-      if (o.subtitleFont) applyFont(form.lblsubtitle, *o.subtitleFont);
-      if (o.titleFont) applyFont(form.lbltitle, *o.titleFont);
+      if (o.subtitleFont) ui::applyFont(form.lblsubtitle, *o.subtitleFont);
+      if (o.titleFont) ui::applyFont(form.lbltitle, *o.titleFont);
       if (o.urlButtonVisible) form.btnurl->setVisible(*o.urlButtonVisible);
-      if (o.banner) form.mainbanner->setPixmap(QPixmap::fromImage(toQImage(*o.banner)));
-      if (o.background) form.bgimage->setPixmap(QPixmap::fromImage(toQImage(*o.background)));
+      if (o.banner) form.mainbanner->setPixmap(QPixmap::fromImage(ui::toQImage(*o.banner)));
+      if (o.background) form.bgimage->setPixmap(QPixmap::fromImage(ui::toQImage(*o.background)));
     }
   } apply{*this, outcome};
   if (!env_.appDataFolder.empty()) platform::ensureFolder(env_.appDataFolder);
@@ -203,7 +203,7 @@ void TForm1::GetMemoText() {
   if (memo.action == settings::MemoText::Action::Hide) {
     memodesc->hide();
   } else if (memo.action == settings::MemoText::Action::Show) {
-    memodesc->setPlainText(fromAnsi(memo.text));
+    memodesc->setPlainText(ui::fromAnsi(memo.text));
     memodesc->show();
     updateDescriptionScrollBar();
   }
@@ -228,11 +228,11 @@ void TForm1::updateDescriptionScrollBar() {
 
 void TForm1::applyCaptionAndLabels() {
   const auto& b = BrandingSettings;
-  setWindowTitle(fromAnsi(b.MainTitle + " " + b.Version + ", " + b.Copyright));
-  lbltitle->setText(fromAnsi(b.MainTitle));
-  lblsubtitle->setText(fromAnsi(b.SubTitle));
-  lblversion->setText(fromAnsi(b.Version));
-  lblcopyright->setText(fromAnsi(b.Copyright));
+  setWindowTitle(ui::fromAnsi(b.MainTitle + " " + b.Version + ", " + b.Copyright));
+  lbltitle->setText(ui::fromAnsi(b.MainTitle));
+  lblsubtitle->setText(ui::fromAnsi(b.SubTitle));
+  lblversion->setText(ui::fromAnsi(b.Version));
+  lblcopyright->setText(ui::fromAnsi(b.Copyright));
   for (QLabel* label : {lbltitle, lblsubtitle, lblversion, lblcopyright}) label->adjustSize();
 }
 

@@ -7,8 +7,8 @@
 #include <QStackedWidget>
 
 #include "settings/jpeg_image.h"
-#include "shell/label_style.h"
 #include "shell/main_window.h"
+#include "ui/label_style.h"
 
 namespace vantor::shell {
 namespace {
@@ -32,7 +32,7 @@ QPixmap builtInPicture(const char* resource) {
   QFile file(QString::fromLatin1(resource));
   if (!file.open(QIODevice::ReadOnly)) return QPixmap();
   const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()))));
+  return QPixmap::fromImage(ui::toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()))));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void TForm1::buildStartPage() {
   bgimage->setScaledContents(true);
   bgimage->setPixmap(builtInPicture(":/vantor/background.jpg"));
 
-  Label1 = makeLabel(st, "Label1", 8, 8, pixelFont("Arial", 13, true, true), kNavy,
+  Label1 = makeLabel(st, "Label1", 8, 8, ui::pixelFont("Arial", 13, true, true), kNavy,
                      QStringLiteral("A Vantor Software Product"));
   QFont title(QStringLiteral("Arial"));
   title.setPointSize(28);
@@ -77,15 +77,15 @@ void TForm1::buildStartPage() {
   subtitle.setPointSize(22);
   subtitle.setBold(true);
   lblsubtitle = makeLabel(st, "lblsubtitle", 0, 131, subtitle, kNavy);
-  lblversion = makeLabel(st, "lblversion", 0, 179, pixelFont("Arial", 15, true), QColor(0, 64, 128));
-  lblcopyright = makeLabel(st, "lblcopyright", 0, 227, pixelFont("Arial", 15, true), QColor(0, 64, 128));
+  lblversion = makeLabel(st, "lblversion", 0, 179, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
+  lblcopyright = makeLabel(st, "lblcopyright", 0, 227, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
 
   memodesc = new QPlainTextEdit(st);
   memodesc->setObjectName(QStringLiteral("memodesc"));
   memodesc->setGeometry(0, 269, 599, 126);
   memodesc->setFrameStyle(QFrame::NoFrame);
   memodesc->setReadOnly(true);
-  memodesc->setFont(pixelFont("Verdana", 15));
+  memodesc->setFont(ui::pixelFont("Verdana", 15));
   memodesc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memodesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memodesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,7 +105,7 @@ void TForm1::buildStartPage() {
   mainbanner->setCursor(Qt::PointingHandCursor);
   mainbanner->setPixmap(builtInPicture(":/vantor/banner.jpg"));
   mainbanner->installEventFilter(this);
-  lblbanner = makeLabel(st, "lblbanner", 9, 0, pixelFont("Arial", 13, true, true), kNavy,
+  lblbanner = makeLabel(st, "lblbanner", 9, 0, ui::pixelFont("Arial", 13, true, true), kNavy,
                         QStringLiteral("This Software Provided/Created By:"));
 
   btnaddme = new QPushButton(QStringLiteral("Add Me To Desktop"), st);

@@ -1,7 +1,7 @@
 #include "shell/vantor_application.h"
 
-#include "shell/ansi_text.h"
-#include "shell/error_report.h"
+#include "ui/ansi_text.h"
+#include "ui/error_report.h"
 
 namespace vantor::shell {
 
@@ -12,9 +12,9 @@ bool VantorApplication::notify(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
     // Core errors carry ANSI text, as the user is meant to read it.
-    reportError(fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
   } catch (...) {
-    reportError(QStringLiteral("An unexpected error ended the action."));
+    ui::reportError(QStringLiteral("An unexpected error ended the action."));
   }
   return false;
 }

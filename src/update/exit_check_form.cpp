@@ -6,9 +6,9 @@
 #include <QPointer>
 
 #include "browsing/browser_profile.h"
-#include "shell/ansi_text.h"
-#include "shell/error_report.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
+#include "ui/error_report.h"
 #include "update/exit_check.h"
 #include "update/exit_progress_window.h"
 #include "update/news_window.h"
@@ -64,7 +64,7 @@ class FormExitCheckWindows final : public update::ExitCheckWindows {
   void showNews(const std::string& url) override {
     main_.hide();
     letMessagesRun();
-    update::Texitupwebfrm news(fromAnsi(url), profile_);
+    update::Texitupwebfrm news(ui::fromAnsi(url), profile_);
     news.exec();
   }
 
@@ -97,7 +97,7 @@ void TForm1::DoExitup() {
     FormExitCheckWindows windows(*this, [this] { return webProfile().get(); });
     update::runExitCheck(BrandingSettings.ExitupURL, files, update::windowNetworkAccess(), windows);
   } catch (const std::exception& e) {
-    reportError(fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 
-#include "shell/label_style.h"
+#include "ui/label_style.h"
 #include "update/exit_check.h"
 
 namespace vantor::update {
@@ -14,11 +14,11 @@ Tmyexitupfrm::Tmyexitupfrm(QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QString::fromLatin1(kProgressCaption));
   setFixedSize(kProgressWidth, kProgressHeight);
-  setFont(shell::pixelFont("Arial", 12));
+  setFont(ui::pixelFont("Arial", 12));
   Label1 = new QLabel(QString::fromLatin1(kProgressText), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(18, 15, 267, 16);
-  Label1->setFont(shell::pixelFont("Arial", 13, true));
+  Label1->setFont(ui::pixelFont("Arial", 13, true));
 }
 
 void Tmyexitupfrm::FormCreate(const QRect& mainWindow) {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "browsing/embedded_browser.h"
-#include "shell/label_style.h"
+#include "ui/label_style.h"
 #include "update/exit_check.h"
 
 namespace vantor::update {
@@ -19,7 +19,7 @@ Texitupwebfrm::Texitupwebfrm(const QString& address, std::function<QWebEnginePro
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFont(shell::pixelFont("Arial", 12));
+  setFont(ui::pixelFont("Arial", 12));
   resize(kNewsWidth, kNewsHeight);
   wb = new browsing::EmbeddedBrowser(QString::fromLatin1(kBrowserName), std::move(profile), this);
   auto* layout = new QVBoxLayout(this);

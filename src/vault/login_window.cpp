@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "shell/ansi_text.h"
-#include "shell/error_report.h"
+#include "ui/ansi_text.h"
+#include "ui/error_report.h"
 #include "vault/master_password_dialog.h"
 #include "vault/secret_clipboard.h"
 #include "vault/vault_messages.h"
@@ -51,7 +51,7 @@ QLineEdit* addLoginEdit(QWidget* parent, const char* name, QRect geometry) {
 // Shows a stored user ID or password. Typing stops at 80 characters, but a longer value
 // stored by other means is shown whole, so that applying the record never cuts it short.
 void showStored(QLineEdit* edit, const std::optional<std::string>& stored) {
-  const QString text = stored ? shell::fromAnsi(*stored) : QString();
+  const QString text = stored ? ui::fromAnsi(*stored) : QString();
   edit->setMaxLength(std::max(static_cast<int>(kLoginFieldLimit), static_cast<int>(text.size())));
   edit->setText(text);
 }
@@ -146,7 +146,7 @@ void Tloginpwfrm::FormCreate() {
 
 void Tloginpwfrm::FormInit() {
   site_ = siteInFront();
-  setWindowTitle(site_ ? shell::fromAnsi(loginWindowCaption(*site_)) : noSiteCaption());
+  setWindowTitle(site_ ? ui::fromAnsi(loginWindowCaption(*site_)) : noSiteCaption());
   memonotes->setPlaceholderText(
       site_ ? QString()
             : QStringLiteral("No website is in front of the main window. Click a site button "
@@ -181,7 +181,7 @@ void Tloginpwfrm::followPageInFront() {
   try {
     FormInit();
   } catch (const std::exception& e) {
-    shell::reportError(shell::fromAnsi(e.what()));
+    ui::reportError(ui::fromAnsi(e.what()));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/ansi_text.h"
+#include "ui/ansi_text.h"
 #include "vault/window_text.h"
 
 namespace vantor::vault {
@@ -79,7 +79,7 @@ void Tmasterfrm::FormCreate() {
       break;
     case MasterStart::Change:
       // The run already knows the master password: it starts out in the field, masked.
-      edpw->setText(shell::fromAnsi(std::string(session_.MasterPassword())));
+      edpw->setText(ui::fromAnsi(std::string(session_.MasterPassword())));
       btnchange->setEnabled(true);
       break;
   }

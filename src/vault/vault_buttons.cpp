@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QStackedWidget>
 
-#include "shell/ansi_text.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
 #include "vault/copy_user_pass.h"
 #include "vault/login_window.h"
 #include "vault/master_password_dialog.h"
@@ -74,7 +74,7 @@ void TForm1::CopyUserPass(int tag) {
     return;
   }
   const vault::WipedText text(std::move(*answer.clipboardText));
-  vault::copySecretToClipboard(fromAnsi(text.get()));
+  vault::copySecretToClipboard(ui::fromAnsi(text.get()));
   QApplication::beep();
 }
 

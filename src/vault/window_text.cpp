@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "platform/codepage.h"
-#include "shell/ansi_text.h"
+#include "ui/ansi_text.h"
 
 namespace vantor::vault {
 
 void showInformation(QWidget* parent, const std::string& ansiText) {
-  QString text = shell::fromAnsi(ansiText);
+  QString text = ui::fromAnsi(ansiText);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
                   parent);
@@ -36,7 +36,7 @@ std::string fieldToAnsi(const QString& text, const char* fieldName) {
 }
 
 QString notesForDisplay(const std::string& ansiNotes) {
-  QString text = shell::fromAnsi(ansiNotes);
+  QString text = ui::fromAnsi(ansiNotes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;

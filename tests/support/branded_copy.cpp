@@ -3,7 +3,7 @@
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
 #include "build_config.h"
-#include "shell/error_report.h"
+#include "ui/error_report.h"
 
 namespace vantor::test {
 
@@ -40,9 +40,9 @@ shell::ShellEnvironment BrandedCopy::environment() {
 }
 
 ErrorCapture::ErrorCapture() {
-  shell::setErrorSink([this](const QString& text) { messages.push_back(text.toStdString()); });
+  ui::setErrorSink([this](const QString& text) { messages.push_back(text.toStdString()); });
 }
 
-ErrorCapture::~ErrorCapture() { shell::setErrorSink(nullptr); }
+ErrorCapture::~ErrorCapture() { ui::setErrorSink(nullptr); }
 
 }  // namespace vantor::test

@@ -1,9 +1,9 @@
-#include "shell/error_report.h"
+#include "ui/error_report.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-namespace vantor::shell {
+namespace vantor::ui {
 namespace {
 
 std::function<void(const QString&)>& sink() {
@@ -25,4 +25,4 @@ void reportError(const QString& text) {
 
 void setErrorSink(std::function<void(const QString&)> newSink) { sink() = std::move(newSink); }
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui

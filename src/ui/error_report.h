@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace vantor::shell {
+namespace vantor::ui {
 
 // Shows `text` in a message box (or hands it to the sink tests install).
 void reportError(const QString& text);
@@ -13,4 +13,4 @@ void reportError(const QString& text);
 // Replaces the message box, for tests; an empty function restores it.
 void setErrorSink(std::function<void(const QString&)> sink);
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace vantor::shell {
+namespace vantor::ui {
 
 QImage toQImage(const settings::RgbImage& image);
 
@@ -19,4 +19,4 @@ void applyFont(QLabel* label, const settings::FontDescription& font);
 // A label font: family and pixel size with the given styles.
 QFont pixelFont(const char* family, int pixels, bool bold = false, bool italic = false);
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui

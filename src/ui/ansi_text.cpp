@@ -1,8 +1,8 @@
-#include "shell/ansi_text.h"
+#include "ui/ansi_text.h"
 
 #include "platform/codepage.h"
 
-namespace vantor::shell {
+namespace vantor::ui {
 
 QString fromAnsi(const std::string& ansi) {
   try {
@@ -15,4 +15,4 @@ QString fromAnsi(const std::string& ansi) {
 
 std::string toAnsi(const QString& text) { return platform::utf8ToAnsi(text.toStdString()); }
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui

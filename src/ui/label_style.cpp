@@ -1,10 +1,10 @@
-#include "shell/label_style.h"
+#include "ui/label_style.h"
 
 #include <QLabel>
 
-#include "shell/ansi_text.h"
+#include "ui/ansi_text.h"
 
-namespace vantor::shell {
+namespace vantor::ui {
 
 QImage toQImage(const settings::RgbImage& image) {
   QImage wrapped(image.pixels.data(), image.width, image.height, image.bytesPerLine(), QImage::Format_RGB888);
@@ -34,4 +34,4 @@ QFont pixelFont(const char* family, int pixels, bool bold, bool italic) {
   return f;
 }
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui

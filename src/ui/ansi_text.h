@@ -4,10 +4,10 @@
 #include <QString>
 #include <string>
 
-namespace vantor::shell {
+namespace vantor::ui {
 
 QString fromAnsi(const std::string& ansi);
 // Throws platform::CodepageError when the text holds a character the ANSI code page lacks.
 std::string toAnsi(const QString& text);
 
-}  // namespace vantor::shell
+}  // namespace vantor::ui
