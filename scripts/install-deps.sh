@@ -19,6 +19,7 @@ test_pkgs=(
   xvfb xauth xdotool imagemagick trayer poppler-utils
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
+  libreoffice-writer-nogui
 )
 
 wanted=("${build_pkgs[@]}")
