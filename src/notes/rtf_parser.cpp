@@ -144,7 +144,7 @@ class Parser {
       } else if (token.kind == RtfTokenKind::GroupEnd) {
         if (stack_.empty())
           throw RtfError("'}' at byte " + std::to_string(token.offset) + " closes no group");
-        if (stack_.size() == 1) return finish();
+        if (stack_.size() == 1) return finish(tokens_.offset());
         closeGroup();
       } else if (stack_.empty()) {
         throw RtfError("text at byte " + std::to_string(token.offset) + " outside every group");
@@ -187,7 +187,12 @@ class Parser {
     if (endsPicture) emitPicture();  // with the format around the picture's group
   }
 
-  void finish() {
+  // Only blanks and NUL bytes may follow the document's group.
+  void finish(std::size_t end) {
+    std::size_t extra = input_.find_first_not_of(std::string_view(" \t\r\n\0", 5), end);
+    if (extra != std::string_view::npos)
+      throw RtfError("unbalanced braces: more after the document's closing '}' at byte " +
+                     std::to_string(extra));
     flushText();
     if (paragraphHasContent_ || paragraphs_ == 0) endParagraph();
   }

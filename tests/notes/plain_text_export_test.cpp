@@ -1,10 +1,10 @@
 // Plain-text export of documents: lines, line ends, rules and pictures.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "rtf_test_util.h"
 

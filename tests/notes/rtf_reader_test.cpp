@@ -1,9 +1,9 @@
 // The RTF reader on documents LibreOffice wrote, on hand-written samples of each feature,
 // and on hostile input.
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "notes/rtf_parser.h"
@@ -91,14 +91,12 @@ TEST(RtfReader, TextOfHandWrittenSamples) {
       {"\\'hh in the document's code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})",
        "\u041f\u0440\u0438"},
       {"\\'hh in a font's character set",
-       R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset161 Greek;}}\f1 \'e1\f0 \'e9})",
-       "\u03b1\u00e9"},
+       R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset161 Greek;}}\f1 \'e1\f0 \'e9})", "\u03b1\u00e9"},
       {"\\uN skips one stand-in", R"({\rtf1 \u8364\'80 \u8364?x})", "\u20ac \u20acx"},
       {"\\uc2 skips two", R"({\rtf1\uc2 \u8364\'80\'80x \u233 ab})", "\u20acx \u00e9"},
       {"\\uc0 skips none", R"({\rtf1\uc0\u233 x})", "\u00e9x"},
       {"a group ends the stand-in", R"({\rtf1\uc3{\u233}x})", "\u00e9x"},
-      {"negative \\uN above U+7FFF", R"({\rtf1 \u-3? \u-10179?\u-8704?})",
-       "\ufffd \U0001F600"},
+      {"negative \\uN above U+7FFF", R"({\rtf1 \u-3? \u-10179?\u-8704?})", "\ufffd \U0001F600"},
       {"destinations left out",
        R"({\rtf1{\*\unknowndest hidden}{\info{\title hidden}}{\header hidden})"
        R"({\fldinst hidden}Shown {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})",
@@ -123,12 +121,12 @@ TEST(RtfReader, TextOfHandWrittenSamples) {
 }
 
 TEST(RtfReader, CharacterAndParagraphFormats) {
-  auto owned = read(
-      R"({\rtf1\deff1{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})"
-      R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
-      R"(\pard\qc\li720\ri360\fi-360 plain {\b bold }{\i\fs32 italic }{\ul under\ulnone line})"
-      R"(\par\pard\qr\f0\cf1\highlight2 red\cf0\highlight0  auto\plain  reset\par)"
-      R"(\pard\qj {\b\i\ul\strike all}\b0 {\i0 none}})");
+  auto owned =
+      read(R"({\rtf1\deff1{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})"
+           R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
+           R"(\pard\qc\li720\ri360\fi-360 plain {\b bold }{\i\fs32 italic }{\ul under\ulnone line})"
+           R"(\par\pard\qr\f0\cf1\highlight2 red\cf0\highlight0  auto\plain  reset\par)"
+           R"(\pard\qj {\b\i\ul\strike all}\b0 {\i0 none}})");
   const QTextDocument& document = *owned;
   EXPECT_EQ(describe(document),
             "paragraph align=4 left=48 right=24 first=-24\n"
@@ -149,12 +147,12 @@ TEST(RtfReader, CharacterAndParagraphFormats) {
 TEST(RtfReader, StyleSheetGivesFormats) {
   // Styles named as in the note editor's style sheet, defined with no formatting of their
   // own, get the editor's look; other styles give what they define.
-  auto owned = read(
-      R"({\rtf1{\fonttbl{\f0 Times;}}{\colortbl;\red0\green0\blue255;\red200\green0\blue0;})"
-      R"({\stylesheet{\s0 Normal;}{\s1 Heading;}{\s2 Centered;}{\s3\i\fs40 Quote;})"
-      R"({\*\cs4\b\cf2 Strong;}{\*\cs5 Keywords;}{\*\cs6 Jump 1;}})"
-      R"(\pard\plain\s1 Title\par\pard\plain\s2 Middle\par)"
-      R"(\pard\plain\s3 Said {\cs4 loud} {\cs5 key} {\cs6 link}\par})");
+  auto owned =
+      read(R"({\rtf1{\fonttbl{\f0 Times;}}{\colortbl;\red0\green0\blue255;\red200\green0\blue0;})"
+           R"({\stylesheet{\s0 Normal;}{\s1 Heading;}{\s2 Centered;}{\s3\i\fs40 Quote;})"
+           R"({\*\cs4\b\cf2 Strong;}{\*\cs5 Keywords;}{\*\cs6 Jump 1;}})"
+           R"(\pard\plain\s1 Title\par\pard\plain\s2 Middle\par)"
+           R"(\pard\plain\s3 Said {\cs4 loud} {\cs5 key} {\cs6 link}\par})");
   const QTextDocument& document = *owned;
   EXPECT_EQ(describe(document),
             "paragraph align=1 left=0 right=0 first=0\n"
@@ -173,11 +171,10 @@ TEST(RtfReader, StyleSheetGivesFormats) {
 TEST(RtfReader, PicturesInHexAndBinary) {
   std::string png = encoded(filled(5, 3, Qt::green), "PNG");
   std::string jpeg = encoded(filled(4, 4, Qt::white), "JPEG");
-  auto owned = read(
-      "{\\rtf1 A{\\pict\\pngblip\\picw5\\pich3\\picwgoal150\\pichgoal90\n" + hex(png) +
-      "}B{\\pict\\jpegblip\\picscalex200\\picscaley50\\picw4\\pich4\\bin" +
-      std::to_string(jpeg.size()) + " " + jpeg +
-      "}C{\\pict\\wmetafile8 0100}D{\\pict\\pngblip 0badc0de}E}");
+  auto owned = read("{\\rtf1 A{\\pict\\pngblip\\picw5\\pich3\\picwgoal150\\pichgoal90\n" +
+                    hex(png) + "}B{\\pict\\jpegblip\\picscalex200\\picscaley50\\picw4\\pich4\\bin" +
+                    std::to_string(jpeg.size()) + " " + jpeg +
+                    "}C{\\pict\\wmetafile8 0100}D{\\pict\\pngblip 0badc0de}E}");
   const QTextDocument& document = *owned;
   EXPECT_EQ(plainText(document), "ABCDE");
   auto images = imagesOf(document);

@@ -1,11 +1,11 @@
 // The RTF writer: what it writes reads back the same through our reader and gives the same
 // text in LibreOffice.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "notes/rtf_writer.h"
 #include "rtf_test_util.h"
@@ -83,11 +83,12 @@ TEST(RtfWriter, WritesAsciiWithUnicodeAndAnsiStandIns) {
   std::string rtf = writeRtf(document);
   for (unsigned char c : rtf) ASSERT_LT(c, 0x80) << rtf;
   EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u) << rtf;
-  for (const char* piece : {"Caf\\u233\\'e9 au lait", "5 \\u8364\\'80 \\{in braces\\} back\\\\slash",
-                            "\\tab tab", "\\line \\u917?", "\\u20013?\\u25991? \\u-10179?\\u-8704?",
-                            "\\f1\\fs28\\b\\cf1 ", "\\pard\\qj\\li720\\ri360\\fi-180 ",
-                            "{\\pict\\pngblip\\picw8\\pich4\\picwgoal240\\pichgoal120\n89504e47",
-                            "\\brdrb", "{\\colortbl;\\red0\\green0\\blue255;"}) {
+  for (const char* piece :
+       {"Caf\\u233\\'e9 au lait", "5 \\u8364\\'80 \\{in braces\\} back\\\\slash", "\\tab tab",
+        "\\line \\u917?", "\\u20013?\\u25991? \\u-10179?\\u-8704?", "\\f1\\fs28\\b\\cf1 ",
+        "\\pard\\qj\\li720\\ri360\\fi-180 ",
+        "{\\pict\\pngblip\\picw8\\pich4\\picwgoal240\\pichgoal120\n89504e47", "\\brdrb",
+        "{\\colortbl;\\red0\\green0\\blue255;"}) {
     EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
   }
 }
@@ -117,8 +118,8 @@ TEST(RtfWriter, LibreOfficeReadsTheText) {
   test::writeFile(dir.file("note.rtf"), writeRtf(document));
   // soffice gets a home and profile of its own and no network.
   std::string command =
-      "cd " + test::shellQuote(dir.path()) + " && HOME=" + test::shellQuote(dir.path()) +
-      " bash " + test::shellQuote(std::string(VANTOR_SOURCE_DIR) + "/scripts/in-private-net.sh") +
+      "cd " + test::shellQuote(dir.path()) + " && HOME=" + test::shellQuote(dir.path()) + " bash " +
+      test::shellQuote(std::string(VANTOR_SOURCE_DIR) + "/scripts/in-private-net.sh") +
       " soffice -env:UserInstallation=file://" + dir.path() +
       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' note.rtf";
   test::CommandResult result = test::runCommand(command);
