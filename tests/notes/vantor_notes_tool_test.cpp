@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <cstdio>
+#include <map>
 
 #include "notes/notes_store.h"
 #include "notes_test_util.h"
@@ -80,6 +81,52 @@ TEST_F(NotesTool, DeleteAndPack) {
   auto notes = scanNotes(table_);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].tit, "Plan");
+}
+
+TEST_F(NotesTool, ExportsOneFilePerNoteInsideTheFolder) {
+  namespace fs = std::filesystem;
+  addNote(table_, note("Home", "Caf\xE9", "Caf\xE9 au lait\r\n"));
+  addNote(table_, note("Home", "Caf\xE9", "{\\rtf1 Caf\\'e9}"));
+  addNote(table_, note("Work", "../../escape", "up"));
+  addNote(table_, note("Work", "a/b\\c:d*e?f\"g<h>i|j", "odd"));
+  addNote(table_, note("Work", "Kept", "new"));
+  addNote(table_, note("Work", "Link", "through a link"));
+  std::string out = folder_ + "/out";
+  fs::create_directory(out);
+  writeFile(out + "/Work - Kept.txt", "there before");
+  writeFile(folder_ + "/outside.txt", "outside");
+  fs::create_symlink(folder_ + "/outside.txt", out + "/Work - Link.txt");
+
+  ToolRun r = run("export " + quoted(table_) + " --files " + quoted(out));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "exported 6 notes to " + out + "\n");
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (!entry.is_symlink()) files[entry.path().filename()] = readFile(entry.path());
+  std::map<std::string, std::string> expected = {
+      {"Home - Caf\xC3\xA9.txt", "Caf\xC3\xA9 au lait\r\n"},  // plain notes in UTF-8
+      {"Home - Caf\xC3\xA9.rtf", "{\\rtf1 Caf\\'e9}"},        // RTF as stored
+      {"Work - .._.._escape.txt", "up"},
+      {"Work - a_b_c_d_e_f_g_h_i_j.txt", "odd"},
+      {"Work - Kept.txt", "there before"},
+      {"Work - Kept (2).txt", "new"},
+      {"Work - Link (2).txt", "through a link"},
+  };
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(readFile(folder_ + "/outside.txt"), "outside");
+  EXPECT_TRUE(fs::is_symlink(out + "/Work - Link.txt"));
+
+  // Clashes between notes are numbered too, and a missing folder is made.
+  addNote(table_, note("Home", "CAF\xC9", "again"));
+  addNote(table_, note("Home", "Caf\xE9", "third"));
+  std::string fresh = folder_ + "/fresh/notes";
+  ASSERT_EQ(run("export " + quoted(table_) + " --files " + quoted(fresh)).exitCode, 0);
+  EXPECT_EQ(readFile(fresh + "/Home - Caf\xC3\xA9 (2).txt"), "third");
+  EXPECT_EQ(readFile(fresh + "/Home - CAF\xC3\x89.txt"), "again");
+
+  ToolRun usage = run("export " + quoted(table_) + " --files");
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_NE(usage.output.find("--files needs a folder"), std::string::npos) << usage.output;
 }
 
 TEST_F(NotesTool, RefusesWhatItCannotDoAndWritesNothing) {

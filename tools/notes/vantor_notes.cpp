@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "export_files.h"
+#include "note_as_text.h"
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "platform/codepage.h"
@@ -26,22 +28,25 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: vantor-notes list TABLE\n"
-    "       vantor-notes show TABLE RECNO [--raw]\n"
+    "       vantor-notes show TABLE RECNO [--raw|--text]\n"
     "       vantor-notes add TABLE CATEGORY TITLE DESCRIPTION [FILE|-]\n"
     "       vantor-notes delete TABLE CATEGORY [TITLE]\n"
     "       vantor-notes pack TABLE\n"
-    "       vantor-notes export TABLE\n"
+    "       vantor-notes export TABLE [--files DIR]\n"
     "\n"
     "TABLE is the notes table file (.dbf); its memo file (.dbt) lies beside it.\n"
     "list    one line per note: record number, '*' if marked deleted, category, title,\n"
     "        description, separated by tabs\n"
-    "show    the note's content in UTF-8; with --raw the stored bytes (ANSI code page)\n"
+    "show    the note's content in UTF-8; with --raw the stored bytes (ANSI code page);\n"
+    "        with --text as plain text (an RTF note's text without its codes)\n"
     "add     adds a note; its content is read from FILE, from standard input for '-',\n"
     "        or left empty; every text must fit the ANSI code page\n"
     "delete  deletes every note of the category, or of the category and title\n"
     "        (letter case of A to Z ignored) and packs the table\n"
     "pack    removes notes marked deleted and unused memo space\n"
-    "export  all notes as JSON in UTF-8\n";
+    "export  all notes as JSON in UTF-8; with --files one file per note in DIR,\n"
+    "        '<category> - <title>.rtf' (as stored) or '.txt' (UTF-8); files already\n"
+    "        there are never overwritten, clashing names are numbered\n";
 
 struct UsageError {
   std::string message;
@@ -101,7 +106,9 @@ int list(const std::string& table) {
   return 0;
 }
 
-int show(const std::string& table, std::uint32_t recNo, bool raw) {
+enum class ShowAs { Utf8, Raw, Text };
+
+int show(const std::string& table, std::uint32_t recNo, ShowAs as) {
   requireExisting(table);
   TTzDbf dbf;
   prepareNotesTable(dbf, table, TableAccess::Shared);
@@ -111,7 +118,15 @@ int show(const std::string& table, std::uint32_t recNo, bool raw) {
                   std::to_string(dbf.RecordCount()) + ")");
   dbf.Go(recNo);
   std::string content = readNoteContent(dbf);
-  std::string out = raw ? content : tool::toUtf8(content);
+  dbf.Close();
+  std::string out;
+  try {
+    out = as == ShowAs::Raw    ? content
+          : as == ShowAs::Text ? tool::noteAsText(content)
+                               : tool::toUtf8(content);
+  } catch (const std::exception& e) {
+    throw Failure("note " + std::to_string(recNo) + ": " + e.what());
+  }
   std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
   return 0;
 }
@@ -165,6 +180,20 @@ int exportJson(const std::string& table) {
   return 0;
 }
 
+int exportFiles(const std::string& table, const std::string& folder) {
+  requireExisting(table);
+  std::size_t n;
+  try {
+    n = tool::exportNoteFiles(table, folder);
+  } catch (const DbfError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Failure(e.what());
+  }
+  std::cout << "exported " << n << (n == 1 ? " note to " : " notes to ") << folder << "\n";
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.empty()) throw UsageError{"no command given"};
   const std::string& command = args[0];
@@ -175,13 +204,27 @@ int run(const std::vector<std::string>& args) {
   if (command == "list") return expect(2, 2), list(args[1]);
   if (command == "show") {
     expect(3, 4);
-    if (args.size() == 4 && args[3] != "--raw") throw UsageError{"unknown option " + args[3]};
-    return show(args[1], parseRecNo(args[2]), args.size() == 4);
+    ShowAs as = ShowAs::Utf8;
+    if (args.size() == 4) {
+      if (args[3] == "--raw")
+        as = ShowAs::Raw;
+      else if (args[3] == "--text")
+        as = ShowAs::Text;
+      else
+        throw UsageError{"unknown option " + args[3]};
+    }
+    return show(args[1], parseRecNo(args[2]), as);
   }
   if (command == "add") return expect(5, 6), add(args);
   if (command == "delete") return expect(3, 4), remove(args);
   if (command == "pack") return expect(2, 2), requireExisting(args[1]), packNotes(args[1]), 0;
-  if (command == "export") return expect(2, 2), exportJson(args[1]);
+  if (command == "export") {
+    expect(2, 4);
+    if (args.size() == 2) return exportJson(args[1]);
+    if (args[2] != "--files") throw UsageError{"unknown option " + args[2]};
+    if (args.size() != 4 || args[3].empty()) throw UsageError{"--files needs a folder"};
+    return exportFiles(args[1], args[3]);
+  }
   if (command == "-h" || command == "--help") return std::cout << kUsage, 0;
   throw UsageError{"unknown command " + command};
 }
