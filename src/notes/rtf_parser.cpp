@@ -523,12 +523,15 @@ class Parser {
     switch (top().dest) {
       case Dest::Body: {
         const ByteTable& table = currentTable();
+        startRun();
+        std::size_t before = run_.size();
         for (unsigned char b : bytes) {
           if (b == '\t')
-            character(u'\t');
+            run_ += u'\t';
           else if (b >= 0x20)
-            character(table[b]);
+            run_ += table[b];
         }
+        paragraphHasContent_ |= run_.size() > before;
         return;
       }
       case Dest::FontTable:
@@ -575,8 +578,7 @@ class Parser {
   void character(char16_t c) {
     switch (top().dest) {
       case Dest::Body:
-        if (!run_.empty() && !(runChars_ == top().chars)) flushText();
-        if (run_.empty()) runChars_ = top().chars;
+        startRun();
         run_ += c;
         paragraphHasContent_ = true;
         return;
@@ -589,6 +591,12 @@ class Parser {
       default:
         return;
     }
+  }
+
+  // Text goes on with the run so far while the character format stays the same.
+  void startRun() {
+    if (!run_.empty() && !(runChars_ == top().chars)) flushText();
+    if (run_.empty()) runChars_ = top().chars;
   }
 
   const ByteTable& currentTable() {
