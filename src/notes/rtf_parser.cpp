@@ -413,6 +413,12 @@ class Parser {
       case RtfWord::NoSuperSub:
         c.vertical = RtfVertical::Normal;
         return;
+      case RtfWord::Up:  // raised or lowered by half-points: shown as super- or subscript
+        c.vertical = on ? RtfVertical::Super : RtfVertical::Normal;
+        return;
+      case RtfWord::Down:
+        c.vertical = on ? RtfVertical::Sub : RtfVertical::Normal;
+        return;
       case RtfWord::Font:
         c.font = clampInt(token.param, 0, 0x7FFF);
         return;

@@ -73,6 +73,8 @@ RtfWordInfo lookupRtfWord(std::string_view name) {
       {"super", {W::Super}},
       {"sub", {W::Sub}},
       {"nosupersub", {W::NoSuperSub}},
+      {"up", {W::Up}},
+      {"dn", {W::Down}},
       {"fs", {W::FontSize}},
       {"cf", {W::ColorFore}},
       {"highlight", {W::ColorBack}},

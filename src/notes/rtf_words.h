@@ -52,6 +52,8 @@ enum class RtfWord {
   Super,
   Sub,
   NoSuperSub,
+  Up,
+  Down,
   FontSize,
   ColorFore,
   ColorBack,

@@ -121,12 +121,12 @@ TEST(RtfReader, TextOfHandWrittenSamples) {
 }
 
 TEST(RtfReader, CharacterAndParagraphFormats) {
-  auto owned =
-      read(R"({\rtf1\deff1{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})"
-           R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
-           R"(\pard\qc\li720\ri360\fi-360 plain {\b bold }{\i\fs32 italic }{\ul under\ulnone line})"
-           R"(\par\pard\qr\f0\cf1\highlight2 red\cf0\highlight0  auto\plain  reset\par)"
-           R"(\pard\qj {\b\i\ul\strike all}\b0 {\i0 none}})");
+  auto owned = read(
+      R"({\rtf1\deff1{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})"
+      R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
+      R"(\pard\qc\li720\ri360\fi-360 plain {\b bold }{\i\fs32 italic }{\ul under\ulnone line})"
+      R"(\par\pard\qr\f0\cf1\highlight2 red\cf0\highlight0  auto\plain  reset\par)"
+      R"(\pard\qj {\b\i\ul\strike all}\b0 {\i0 none}{\super up}{\up6 up}{\dn4 down}{\sub\dn0 x}})");
   const QTextDocument& document = *owned;
   EXPECT_EQ(describe(document),
             "paragraph align=4 left=48 right=24 first=-24\n"
@@ -141,7 +141,10 @@ TEST(RtfReader, CharacterAndParagraphFormats) {
             "  ' reset' font=Times New Roman pt=12\n"
             "paragraph align=8 left=0 right=0 first=0\n"
             "  'all' font=Times New Roman pt=12 bold italic underline strike\n"
-            "  'none' font=Times New Roman pt=12\n");
+            "  'none' font=Times New Roman pt=12\n"
+            "  'upup' font=Times New Roman pt=12 super\n"
+            "  'down' font=Times New Roman pt=12 sub\n"
+            "  'x' font=Times New Roman pt=12\n");
 }
 
 TEST(RtfReader, StyleSheetGivesFormats) {

@@ -56,6 +56,8 @@ inline std::string describe(const QTextDocument& document) {
       if (f.fontItalic()) out += " italic";
       if (f.fontUnderline()) out += " underline";
       if (f.fontStrikeOut()) out += " strike";
+      if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += " super";
+      if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out += " sub";
       if (f.hasProperty(QTextFormat::ForegroundBrush))
         out += " color=" + utf8(f.foreground().color().name());
       if (f.hasProperty(QTextFormat::BackgroundBrush))

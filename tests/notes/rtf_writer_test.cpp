@@ -49,6 +49,11 @@ void fillSample(QTextDocument& document, bool withRule) {
   marked.setFontStrikeOut(true);
   marked.setBackground(QColor(255, 255, 0));
   c.insertText(" marked", marked);
+  QTextCharFormat raised = body;
+  raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  c.insertText("2", raised);
+  raised.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  c.insertText("0", raised);
   c.insertText(QString::fromUtf8("\u2028\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u4e2d\u6587 "
                                  "\U0001F600"),
                body);
