@@ -23,6 +23,7 @@ struct RtfCharFormat {
   RtfVertical vertical = RtfVertical::Normal;
   std::optional<RtfColor> color;      // none: the automatic text colour
   std::optional<RtfColor> highlight;  // none: no background
+  std::string_view link;              // UTF-8 address of a hyperlink; empty: none
 };
 
 enum class RtfAlign : std::uint8_t { Left, Center, Right, Justify };

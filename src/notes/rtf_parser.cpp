@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kMaxTableEntries = 32767;
 constexpr int kEditorFont = -2;  // the editor's own font, Arial, of its named styles
 constexpr std::int64_t kMaxTwips = 1'000'000;
+constexpr std::size_t kMaxInstruction = 4096;  // a field instruction's text kept
 
 enum class Dest : std::uint8_t {
   Body,
@@ -26,7 +27,8 @@ enum class Dest : std::uint8_t {
   ColorTable,
   StyleSheet,
   StyleEntry,
-  Picture
+  Picture,
+  FieldInstruction,
 };
 
 struct CharState {
@@ -35,6 +37,7 @@ struct CharState {
   bool bold = false, italic = false, underline = false, strike = false;
   RtfVertical vertical = RtfVertical::Normal;
   std::optional<RtfColor> color, highlight;
+  int link = 0;  // 1 + index of the hyperlink's address; 0: none
   bool operator==(const CharState&) const = default;
 };
 
@@ -183,8 +186,13 @@ class Parser {
       commitStyle();
     if (dest == Dest::FontTable && !fontName_.empty()) commitFont();
     bool endsPicture = dest == Dest::Picture && stack_.size() == pictureDepth_;
+    bool endsInstruction = dest == Dest::FieldInstruction && stack_.size() == instructionDepth_;
     stack_.pop_back();
     if (endsPicture) emitPicture();  // with the format around the picture's group
+    if (endsInstruction) {
+      pendingLink_ = linkOf(fieldInstruction_);
+      instructionDepth_ = 0;
+    }
   }
 
   // Only blanks and NUL bytes may follow the document's group.
@@ -257,7 +265,7 @@ class Parser {
     starPending_ = false;
     Group& g = top();
     if (starred) {
-      bool keep = info.word == RtfWord::ShapePicture ||
+      bool keep = info.word == RtfWord::ShapePicture || info.word == RtfWord::FieldInstruction ||
                   (g.dest == Dest::StyleEntry &&
                    (info.word == RtfWord::CharStyle || info.word == RtfWord::OtherStyle));
       if (!keep) {
@@ -353,6 +361,19 @@ class Parser {
         g.dest = Dest::Picture;
         picture_ = PendingPicture{};
         pictureDepth_ = stack_.size();
+        return;
+      case RtfWord::Field:
+        pendingLink_ = 0;
+        return;
+      case RtfWord::FieldInstruction:
+        if (instructionDepth_ != 0) return;
+        g.dest = Dest::FieldInstruction;
+        fieldInstruction_.clear();
+        instructionDepth_ = stack_.size();
+        return;
+      case RtfWord::FieldResult:
+        if (pendingLink_ != 0) g.chars.link = pendingLink_;
+        pendingLink_ = 0;
         return;
       case RtfWord::Style:
         if (const Style* s = findStyle(false, token.param)) {
@@ -553,6 +574,10 @@ class Parser {
         for (char c : bytes)
           if (c == ';') commitColor();
         return;
+      case Dest::FieldInstruction:
+        for (unsigned char b : bytes)
+          if (b >= 0x20) character(currentTable()[b]);
+        return;
       case Dest::Picture:
         for (char c : bytes) pictureNibble(c);
         return;
@@ -562,7 +587,8 @@ class Parser {
   }
 
   void hexByte(unsigned char b) {
-    if (top().dest == Dest::Body || top().dest == Dest::FontTable || top().dest == Dest::StyleEntry)
+    if (top().dest == Dest::Body || top().dest == Dest::FontTable ||
+        top().dest == Dest::StyleEntry || top().dest == Dest::FieldInstruction)
       character(currentTable()[b]);
   }
 
@@ -593,6 +619,9 @@ class Parser {
         return;
       case Dest::StyleEntry:
         styleName_ += c;
+        return;
+      case Dest::FieldInstruction:
+        if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += c;
         return;
       default:
         return;
@@ -634,6 +663,8 @@ class Parser {
     f.vertical = c.vertical;
     f.color = c.color;
     f.highlight = c.highlight;
+    if (c.link > 0 && static_cast<std::size_t>(c.link) <= links_.size())
+      f.link = links_[c.link - 1];
     return f;
   }
 
@@ -665,6 +696,55 @@ class Parser {
     sink_.picture(picture, formatOf(top().chars));
     paragraphHasContent_ = true;
     p.data.clear();
+  }
+
+  // The address of a HYPERLINK field instruction ("HYPERLINK \"url\" \\l \"mark\""), as
+  // 1 + its index in the link list; 0 for other fields.
+  int linkOf(std::u16string_view instruction) {
+    std::string text = utf8Of(instruction);
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos || lowerAscii(text.substr(at, 9)) != "hyperlink") return 0;
+    at += 9;
+    // Arguments are quoted (with \\ and \" inside) or end at a blank.
+    auto argument = [&]() {
+      std::string value;
+      at = text.find_first_not_of(' ', at);
+      if (at == std::string::npos) return value;
+      if (text[at] != '"') {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        value = text.substr(at, end - at);
+        at = end;
+        return value;
+      }
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) ++at;
+        value += text[at];
+      }
+      if (at < text.size()) ++at;
+      return value;
+    };
+    std::string address, mark;
+    for (;;) {
+      std::size_t next = text.find_first_not_of(' ', at);
+      if (next == std::string::npos) break;
+      at = next;
+      if (text[at] == '\\' && at + 1 < text.size()) {
+        char option = text[at + 1];
+        at += 2;
+        if (option == 'l')
+          mark = argument();
+        else if (option == 'o' || option == 't')
+          argument();
+      } else if (address.empty()) {
+        address = argument();
+      } else {
+        argument();
+      }
+    }
+    if (!mark.empty()) address += "#" + mark;
+    if (address.empty() || links_.size() >= kMaxTableEntries) return 0;
+    links_.push_back(std::move(address));
+    return static_cast<int>(links_.size());
   }
 
   void commitFont() {
@@ -737,6 +817,11 @@ class Parser {
 
   PendingPicture picture_;
   std::size_t pictureDepth_ = 0;
+
+  std::u16string fieldInstruction_;
+  std::size_t instructionDepth_ = 0;
+  int pendingLink_ = 0;
+  std::vector<std::string> links_;
 
   std::u16string run_;
   CharState runChars_;

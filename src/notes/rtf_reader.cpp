@@ -40,6 +40,10 @@ QTextCharFormat charFormat(const RtfCharFormat& f) {
   if (f.vertical == RtfVertical::Sub) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
   if (f.color) format.setForeground(qColor(*f.color));
   if (f.highlight) format.setBackground(qColor(*f.highlight));
+  if (!f.link.empty()) {
+    format.setAnchor(true);
+    format.setAnchorHref(QString::fromUtf8(f.link.data(), qsizetype(f.link.size())));
+  }
   return format;
 }
 

@@ -31,6 +31,8 @@ enum class RtfWord {
   // destinations shown as body text
   ShapePicture,
   FieldResult,
+  Field,
+  FieldInstruction,
   Picture,
   PicWidth,
   PicHeight,

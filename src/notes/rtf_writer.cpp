@@ -143,6 +143,16 @@ class Writer {
       QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
       QTextCharFormat f = fragment.charFormat();
+      bool link = f.isAnchor() && !f.anchorHref().isEmpty();
+      if (link) {
+        // A hyperlink is a field; its address is quoted, with \ and " escaped in it.
+        QString address = f.anchorHref();
+        address.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        address.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += "{\\field{\\*\\fldinst HYPERLINK \"";
+        appendText(out, address);
+        out += "\"}{\\fldrslt ";
+      }
       out += '{';
       out += charWords(f);
       if (f.isImageFormat()) {
@@ -151,6 +161,7 @@ class Writer {
         appendText(out, fragment.text());
       }
       out += '}';
+      if (link) out += "}}";
     }
     out += "\\par\n";
   }

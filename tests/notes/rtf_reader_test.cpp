@@ -171,6 +171,31 @@ TEST(RtfReader, StyleSheetGivesFormats) {
             "  'link' font=Arial pt=20 italic underline color=#008000\n");
 }
 
+TEST(RtfReader, HyperlinkFieldsBecomeLinks) {
+  struct Case {
+    const char* what;
+    std::string rtf;
+    std::string link;  // of the fragment "text"
+  } cases[] = {
+      {"as LibreOffice writes it",
+       R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://example.test/" }{\fldrslt {\ul text}}}})",
+       "http://example.test/"},
+      {"instruction in groups, a mark, a tip",
+       R"({\rtf1 {\field{\*\fldinst {\b HYPERLINK }{\\l "top" \\o "Tip"}}{\fldrslt text}}})",
+       "#top"},
+      {"escaped backslashes and quotes, no \\*",
+       R"({\rtf1 {\field{\fldinst HYPERLINK "C:\\\\a \\"b\\"" }{\fldrslt text}}})", R"(C:\a "b")"},
+      {"other fields give no link", R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt text}}})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owned = read(c.rtf);
+    EXPECT_EQ(plainText(*owned), "text");
+    EXPECT_EQ(utf8(fragmentOf(*owned, "text").charFormat().anchorHref()), c.link)
+        << describe(*owned);
+  }
+}
+
 TEST(RtfReader, PicturesInHexAndBinary) {
   std::string png = encoded(filled(5, 3, Qt::green), "PNG");
   std::string jpeg = encoded(filled(4, 4, Qt::white), "JPEG");

@@ -62,6 +62,7 @@ inline std::string describe(const QTextDocument& document) {
         out += " color=" + utf8(f.foreground().color().name());
       if (f.hasProperty(QTextFormat::BackgroundBrush))
         out += " background=" + utf8(f.background().color().name());
+      if (f.isAnchor()) out += " link=" + utf8(f.anchorHref());
       if (f.isImageFormat())
         out += " image " + std::to_string(qRound(f.toImageFormat().width())) + "x" +
                std::to_string(qRound(f.toImageFormat().height()));

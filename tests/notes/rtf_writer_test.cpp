@@ -79,7 +79,11 @@ void fillSample(QTextDocument& document, bool withRule) {
     c.insertBlock(rule, body);
   }
   c.insertBlock(QTextBlockFormat(), body);
-  c.insertText("Last line", body);
+  c.insertText("Last line with ", body);
+  QTextCharFormat link = body;
+  link.setAnchor(true);
+  link.setAnchorHref(R"(file:///C:\notes\a "b".txt)");
+  c.insertText("a link", link);
 }
 
 TEST(RtfWriter, WritesAsciiWithUnicodeAndAnsiStandIns) {
@@ -93,6 +97,7 @@ TEST(RtfWriter, WritesAsciiWithUnicodeAndAnsiStandIns) {
         "\\line \\u917?", "\\u20013?\\u25991? \\u-10179?\\u-8704?", "\\f1\\fs28\\b\\cf1 ",
         "\\pard\\qj\\li720\\ri360\\fi-180 ",
         "{\\pict\\pngblip\\picw8\\pich4\\picwgoal240\\pichgoal120\n89504e47", "\\brdrb",
+        R"({\field{\*\fldinst HYPERLINK "file:///C:\\\\notes\\\\a \\"b\\".txt"}{\fldrslt {)",
         "{\\colortbl;\\red0\\green0\\blue255;"}) {
     EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
   }
