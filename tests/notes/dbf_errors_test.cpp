@@ -71,6 +71,32 @@ TEST_F(DbfErrors, DamagedFilesGiveTheFormatsErrors) {
   }
 }
 
+TEST_F(DbfErrors, MemoLongerThanAnyNoteIsRefusedBeforeItIsRead) {
+  // A sparse memo file looks huge while it holds a few bytes; a memo claiming most of it
+  // must not be read into memory. 100 MiB lies past the longest memo the table stores.
+  const std::uint64_t claimed = 100u << 20;
+  struct Case {
+    const char* what;
+    std::string memoHead;  // bytes at block 1, the rest of the memo is the sparse gap
+  } cases[] = {
+      {"dBASE IV memo with a length of 100 MiB",
+       std::string("\xFF\xFF\x08\x00", 4) + std::string{'\x08', '\x00', '\x40', '\x06'}},
+      {"dBASE III memo with no end marker in 100 MiB", "text without its end marker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    std::string m = readFile(memo_);
+    m.replace(512, c.memoHead.size(), c.memoHead);
+    writeFile(memo_, m);
+    std::filesystem::resize_file(memo_, 512 + claimed + 8);
+    EXPECT_EQ(errorOf([&] { readAll(); }).number(), dbferr::kInvalidMemoAddress);
+    EXPECT_EQ(errorOf([&] { packNotes(table_); }).number(), dbferr::kInvalidMemoAddress);
+  }
+}
+
 TEST_F(DbfErrors, OlderMemoLayoutReadsUpToItsEndMarker) {
   addNote(table_, note("A", "a", "content"));
   std::string m = readFile(memo_);
