@@ -131,6 +131,7 @@ void TTzDbf::createTable() {
                                               tablePath_ + " [CREATE]");
   std::vector<dbf::FieldDef> fields;
   for (const auto& line : *fieldLines_) fields.push_back(dbf::parseFieldLine(line));
+  dbf::checkMemoFields(fields, tablePath_, "CREATE");
   dbf::TableHeader header = dbf::newTableHeader(fields);
   const std::string couldNot = "Could not create \"" + tablePath_ + "\" [CREATE]";
 

@@ -97,6 +97,54 @@ TEST_F(DbfErrors, MemoLongerThanAnyNoteIsRefusedBeforeItIsRead) {
   }
 }
 
+// Pack rewrites the block number of one memo field 10 characters wide; a table with any
+// other memo layout would lose memo contents there, so it is refused when opened.
+TEST_F(DbfErrors, MemoFieldsPackCannotRewriteAreRefusedAtOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(DbfErrors&)> damage;
+  } cases[] = {
+      {"memo field 12 wide",
+       [](DbfErrors& t) {
+         t.patch(t.table_, 32 + 3 * 32 + 16, "\x0C");  // CONTENT's length
+         t.patch(t.table_, 10, "\xD5");                // record length 213
+         std::string all = readFile(t.table_);
+         all.insert(161 + 211, "  ");
+         t.patch(t.table_, 0, all);
+       }},
+      {"second memo field, 80 wide",
+       [](DbfErrors& t) { t.patch(t.table_, 32 + 2 * 32 + 11, "M"); }},
+      {"memo field 20 wide holding a 20-digit block number",
+       [](DbfErrors& t) {
+         t.patch(t.table_, 32 + 3 * 32 + 16, "\x14");
+         t.patch(t.table_, 10, "\xDD");
+         std::string all = readFile(t.table_);
+         all.replace(161 + 201, 20, "18446744073709551617");
+         all.insert(161 + 221, std::string(11, ' ') + '\x1A');
+         t.patch(t.table_, 0, all);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    c.damage(*this);
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Shared);
+    EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kInvalidFieldType);
+  }
+
+  // Nor is such a table ever created.
+  std::filesystem::remove(table_);
+  std::filesystem::remove(memo_);
+  TTzDbf dbf;
+  dbf.SetDbfFileName(table_);
+  dbf.SetDbfFields({"cat, C, 40, 0", "content, M, 10, 0", "more, M, 10, 0"});
+  EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kInvalidFieldType);
+  EXPECT_FALSE(std::filesystem::exists(table_));
+}
+
 TEST_F(DbfErrors, OlderMemoLayoutReadsUpToItsEndMarker) {
   addNote(table_, note("A", "a", "content"));
   std::string m = readFile(memo_);
