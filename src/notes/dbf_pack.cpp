@@ -102,9 +102,13 @@ void TTzDbf::Pack() {
       break;
     }
   if (!memo_.isOpen()) memoField = nullptr;
+  // One pass reads every record: the kept records and their memo references come from the
+  // same bytes, whatever another program writes into the table meanwhile.
   std::vector<std::uint64_t> refs;
+  std::string kept;
   forEachRecord(table_, header_, count_, [&](std::string_view rec) {
     if (rec[0] == dbf::kDeleted) return;
+    kept.append(rec);
     std::uint64_t ref = 0;
     if (memoField) {
       auto parsed = dbf::parseMemoRef(rec.substr(memoField->offset, memoField->length));
@@ -132,7 +136,7 @@ void TTzDbf::Pack() {
     afterPack(keptCount);
     return;
   }
-  rebuild(refs);
+  rebuild(refs, kept);
   afterPack(keptCount);
 }
 
@@ -170,7 +174,7 @@ bool TTzDbf::memoAlreadyPacked(const std::vector<std::uint64_t>& refs) {
   return memo_.size() == end;
 }
 
-void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
+void TTzDbf::rebuild(std::vector<std::uint64_t>& refs, const std::string& kept) {
   const std::string memoTemp = packedMemoPathFor(tablePath_);
   const std::string tableTemp = packedTablePathFor(tablePath_);
   const bool withMemo = memo_.isOpen();
@@ -240,20 +244,19 @@ void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
     auto prefix = dbf::headerPrefix(header);
     out.append(std::string_view(prefix.data(), prefix.size()));
     out.append(descriptors_);
-    std::size_t kept = 0;
-    forEachRecord(table_, header_, count_, [&](std::string_view rec) {
-      if (rec[0] == dbf::kDeleted) return;
+    const std::size_t length = header_.recordLength;
+    for (std::size_t k = 0; k < refs.size(); ++k) {
+      const std::string_view rec = std::string_view(kept).substr(k * length, length);
       if (withMemo && memoField) {
         std::string copy(rec);
-        std::string ref = dbf::memoRefText(refs[kept]);
+        std::string ref = dbf::memoRefText(refs[k]);
         ref.resize(memoField->length, ' ');
         copy.replace(memoField->offset, memoField->length, ref);
         out.append(copy);
       } else {
         out.append(rec);
       }
-      ++kept;
-    });
+    }
     out.append(std::string_view(&dbf::kEndOfFile, 1));
     out.flush();
   }

@@ -1,6 +1,7 @@
 // Pack never loses notes: a failure or a crash between any two of its steps leaves a
 // readable table holding every note that was not being deleted, each with its own content.
 
+#include <fstream>
 #include <map>
 
 #include "child_process.h"
@@ -87,6 +88,33 @@ TEST_F(DbfPack, CrashBetweenStepsKeepsEveryNote) {
       });
     });
     crash.finish();
+    expectConsistent();
+  }
+}
+
+// Another program that ignores the locks changes deletion flags while the pack runs: the
+// pack keeps what it saw when it started, each record with its own memo.
+TEST_F(DbfPack, FlagsChangedDuringThePackDoNotMixRecordsAndMemos) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, char>> flags;  // record number, new flag
+  } cases[] = {
+      {"a deleted record brought back", {{1, ' '}}},
+      {"one brought back, a kept one deleted", {{1, ' '}, {2, '*'}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    fill();
+    deleteOldWith([&](PackStage s) {
+      if (s != PackStage::MemoWritten) return;
+      std::fstream t(table_, std::ios::in | std::ios::out | std::ios::binary);
+      for (auto [recNo, flag] : c.flags) {
+        t.seekp(161 + (recNo - 1) * 211);
+        t.put(flag);
+      }
+    });
     expectConsistent();
   }
 }
