@@ -230,6 +230,10 @@ void TTzDbf::readHeader() {
   header_ = dbf::parseTableHeader(bytes, tablePath_);
   descriptors_ = bytes.substr(dbf::kPrefixSize);
   count_ = header_.recordCount;
+  // A count of records the file cannot hold is refused now, not halfway through a scan. An
+  // append writes its record before the count, so a sound file is never shorter.
+  if (header_.headerLength + std::uint64_t(count_) * header_.recordLength > size)
+    throw DbfError(dbferr::kUnexpectedEof, context(tablePath_, "USE"));
 }
 
 void TTzDbf::Close() {

@@ -145,6 +145,20 @@ TEST_F(DbfErrors, MemoFieldsPackCannotRewriteAreRefusedAtOpen) {
   EXPECT_FALSE(std::filesystem::exists(table_));
 }
 
+TEST_F(DbfErrors, RecordCountPastTheEndIsRefusedAtOpen) {
+  for (const char* count : {"\x03\0\0\0", "\xFF\xFF\xFF\xFF"}) {
+    SCOPED_TRACE(dbf::getU32(count));
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    addNote(table_, note("B", "b", "content"));
+    patch(table_, 4, std::string(count, 4));
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Shared);
+    EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kUnexpectedEof);
+  }
+}
+
 TEST_F(DbfErrors, OlderMemoLayoutReadsUpToItsEndMarker) {
   addNote(table_, note("A", "a", "content"));
   std::string m = readFile(memo_);
