@@ -498,6 +498,9 @@ std::string TTzDbf::bufferOnDisk() const {
 void TTzDbf::ReplaceRec() {
   requireRecordLock("update", "REPLACE");
   startEditing();
+  // A replaced record is live: an edit of a note another program marked deleted must not
+  // be dropped by the pack that follows.
+  buffer_[0] = dbf::kLive;
   std::string bytes = bufferOnDisk();
   table_.writeAll(header_.recordOffset(recNo_), bytes.data(), bytes.size(), IoKind::WriteTable,
                   "REPLACE");

@@ -95,7 +95,7 @@ class TTzDbf {
   bool ALock();
   void AppendRec();
   bool RLock();
-  void ReplaceRec();
+  void ReplaceRec();  // writes the record buffer over the current record, as a live record
   void UnLock();
   void DeleteRec();
   void Pack();
