@@ -92,6 +92,13 @@ FieldDef parseFieldLine(std::string_view line) {
   return f;
 }
 
+void checkMemoFields(const std::vector<FieldDef>& fields, const std::string& path, const char* op) {
+  int memoFields = 0;
+  for (const FieldDef& f : fields)
+    if (f.type == 'M' && (++memoFields > 1 || f.length != kMemoRefWidth))
+      throw DbfError(dbferr::kInvalidFieldType, path + " [" + op + "]");
+}
+
 TableHeader newTableHeader(const std::vector<FieldDef>& fields) {
   TableHeader h;
   h.fields = fields;
@@ -147,6 +154,7 @@ TableHeader parseTableHeader(std::string_view bytes, const std::string& path) {
     h.fields.push_back(std::move(f));
   }
   if (h.fields.empty() || offset > h.recordLength) throw notDbase();
+  checkMemoFields(h.fields, path, "USE");
   return h;
 }
 
@@ -190,6 +198,7 @@ std::string memoRefText(std::uint64_t block) {
 
 std::optional<std::uint64_t> parseMemoRef(std::string_view text) {
   text = trimBlanks(text);
+  if (text.size() > kMemoRefWidth) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -58,12 +58,18 @@ bool isKnownVersion(unsigned char version);
 // Throws DbfError 211 for an unknown type or a length the type cannot have.
 FieldDef parseFieldLine(std::string_view line);
 
+// Throws DbfError 211 (context "<path> [<op>]") unless the fields hold at most one memo
+// field and it is kMemoRefWidth wide: Pack rewrites the block number of that one field, so
+// any other memo layout would lose memo contents there.
+void checkMemoFields(const std::vector<FieldDef>& fields, const std::string& path, const char* op);
+
 // Header of a new table for the fields: version, lengths, descriptors and 0x0D.
 TableHeader newTableHeader(const std::vector<FieldDef>& fields);
 std::string descriptorBytes(const TableHeader& header);  // from byte 32 up to and with 0x0D
 
 // Reads the header from the first bytes of a table file. `bytes` holds at least the first
-// 32 bytes and at most the header length; throws DbfError 210 for what is not a table.
+// 32 bytes and at most the header length; throws DbfError 210 for what is not a table and
+// 211 for memo fields checkMemoFields refuses.
 TableHeader parseTableHeader(std::string_view bytes, const std::string& path);
 
 // The 32 fixed bytes as written: version, today's date, count, lengths, bytes 16-27 kept.

@@ -51,6 +51,7 @@ std::string MemoReader::read(std::uint64_t block) {
     bool inWindow = start >= windowStart_ && start + length <= windowStart_ + windowSize_;
     if (!inWindow && start + length > fileSize())
       throw DbfError(dbferr::kUnexpectedEof, memo_.path() + " [MEMO]");
+    if (length - kMemoHeaderSize > kMaxMemoLength) throw badAddress(memo_);
     std::string data(length - kMemoHeaderSize, '\0');
     if (get(start + kMemoHeaderSize, data.data(), data.size()) != data.size())
       throw DbfError(dbferr::kUnexpectedEof, memo_.path() + " [MEMO]");
@@ -64,6 +65,7 @@ std::string MemoReader::read(std::uint64_t block) {
     std::string_view piece(chunk, n);
     auto end = piece.find(kEndOfFile);
     data.append(piece.substr(0, end));
+    if (data.size() > kMaxMemoLength) throw badAddress(memo_);
     if (end != std::string_view::npos || n < sizeof chunk) break;
     at += n;
   }
@@ -75,7 +77,9 @@ std::optional<std::uint32_t> MemoReader::dbase4Length(std::uint64_t block) {
   char h[kMemoHeaderSize];
   if (get(block * kBlockSize, h, sizeof h) != sizeof h || !hasDbase4Marker(h)) return std::nullopt;
   std::uint32_t length = getU32(h + 4);
-  if (length < kMemoHeaderSize || block * kBlockSize + length > fileSize()) return std::nullopt;
+  if (length < kMemoHeaderSize || length - kMemoHeaderSize > kMaxMemoLength ||
+      block * kBlockSize + length > fileSize())
+    return std::nullopt;
   return length;
 }
 
@@ -89,7 +93,7 @@ std::string memoWithHeader(std::string_view data) {
 }
 
 std::uint64_t appendMemo(DbfFile& memo, std::string_view data) {
-  if (data.size() > 0x7FFFFFFFu - kMemoHeaderSize)
+  if (data.size() > kMaxMemoLength)
     throw DbfError(dbferr::kMemoWriteError, memo.path() + " [MEMO]");
   const std::uint64_t oldSize = memo.size();
   const std::uint64_t block = std::max<std::uint64_t>(1, blocksFor(oldSize));

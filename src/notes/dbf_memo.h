@@ -12,6 +12,11 @@
 
 namespace vantor::notes::dbf {
 
+// The longest memo the table stores and reads. A memo's length comes from the file, and a
+// sparse or damaged memo file can claim gigabytes in a few bytes: nothing longer is read
+// into memory, and nothing longer is written, so every memo written reads back.
+inline constexpr std::uint32_t kMaxMemoLength = 64u << 20;
+
 // Reads memos from a memo file through a window of read-ahead, so a memo of a few
 // kilobytes costs one read and a walk over consecutive memos costs one read per window.
 class MemoReader {
@@ -19,7 +24,8 @@ class MemoReader {
   MemoReader(const DbfFile& memo, std::size_t readAhead) : memo_(memo), readAhead_(readAhead) {}
 
   // The stored bytes of the memo at `block`, not converted. Throws 1003 for a block at or
-  // past the end of the file and 213 for a length that runs past it.
+  // past the end of the file or a memo longer than kMaxMemoLength, and 213 for a length
+  // that runs past the end of the file.
   std::string read(std::uint64_t block);
 
   // Length of the memo at `block` including its 8-byte header when it has the dBASE IV
@@ -48,7 +54,8 @@ std::string memoWithHeader(std::string_view data);
 // Writes `data` as a new memo at the first block boundary at or after the file's end
 // (block 1 at least), zero-filling the gap, and returns its block. The header's next-free
 // word reads 0x7FFFFFFF while the memo is written and the true next free block afterwards.
-// On failure the file is cut back to its old size.
+// On failure the file is cut back to its old size. Throws 1005 for data longer than
+// kMaxMemoLength.
 std::uint64_t appendMemo(DbfFile& memo, std::string_view data);
 
 }  // namespace vantor::notes::dbf

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "notes/dbf_memo.h"
 #include "notes/dbf_table.h"
@@ -100,9 +102,13 @@ void TTzDbf::Pack() {
       break;
     }
   if (!memo_.isOpen()) memoField = nullptr;
+  // One pass reads every record: the kept records and their memo references come from the
+  // same bytes, whatever another program writes into the table meanwhile.
   std::vector<std::uint64_t> refs;
+  std::string kept;
   forEachRecord(table_, header_, count_, [&](std::string_view rec) {
     if (rec[0] == dbf::kDeleted) return;
+    kept.append(rec);
     std::uint64_t ref = 0;
     if (memoField) {
       auto parsed = dbf::parseMemoRef(rec.substr(memoField->offset, memoField->length));
@@ -130,7 +136,7 @@ void TTzDbf::Pack() {
     afterPack(keptCount);
     return;
   }
-  rebuild(refs);
+  rebuild(refs, kept);
   afterPack(keptCount);
 }
 
@@ -155,9 +161,11 @@ bool TTzDbf::memoAlreadyPacked(const std::vector<std::uint64_t>& refs) {
     return false;
   dbf::MemoReader reader(memo_, kReadWindow);
   std::uint64_t expected = 1, end = dbf::kMemoFileHeaderSize;
+  std::unordered_set<std::uint64_t> placed;  // memos shared by records come once
   for (std::uint64_t ref : refs) {
-    if (ref == 0) continue;
+    if (ref == 0 || placed.count(ref)) continue;
     if (ref != expected) return false;
+    placed.insert(ref);
     auto length = reader.dbase4Length(ref);
     if (!length) return false;
     end = ref * dbf::kBlockSize + *length;
@@ -166,7 +174,7 @@ bool TTzDbf::memoAlreadyPacked(const std::vector<std::uint64_t>& refs) {
   return memo_.size() == end;
 }
 
-void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
+void TTzDbf::rebuild(std::vector<std::uint64_t>& refs, const std::string& kept) {
   const std::string memoTemp = packedMemoPathFor(tablePath_);
   const std::string tableTemp = packedTablePathFor(tablePath_);
   const bool withMemo = memo_.isOpen();
@@ -186,7 +194,10 @@ void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
   DbfFile newMemo, newTable;
   if (withMemo) {
     // The memos of the kept records, in record order, each at a block boundary; `refs`
-    // turns into their new block numbers.
+    // turns into their new block numbers. Records that share a memo keep sharing one copy.
+    // Memos that overlap in the old file (a reference into another memo) would each be
+    // copied whole: the new file may grow by at most one block per memo over the old one
+    // (an old-layout memo gains an 8-byte header), else the references are refused.
     int err = newMemo.open(memoTemp, true);
     if (err != 0) throwIoError(err, IoKind::WriteMemo, memoTemp, "PACK");
     newMemo.copyModeFrom(memo_);
@@ -194,11 +205,22 @@ void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
     SequentialWriter out(newMemo, IoKind::WriteMemo);
     out.append(dbf::newMemoFileHeader(memoPath_));
     dbf::MemoReader reader(memo_, kReadWindow);
+    std::unordered_map<std::uint64_t, std::uint64_t> copied;  // old block -> new block
+    const std::uint64_t oldBlocks = dbf::blocksFor(memo_.size());
     for (auto& ref : refs) {
       if (ref == 0) continue;
+      if (auto done = copied.find(ref); done != copied.end()) {
+        ref = done->second;
+        continue;
+      }
       std::string data = reader.read(ref);
       out.padTo(dbf::kBlockSize);
-      ref = out.position() / dbf::kBlockSize;
+      const std::uint64_t block = out.position() / dbf::kBlockSize;
+      if (block + dbf::blocksFor(data.size() + dbf::kMemoHeaderSize) >
+          oldBlocks + copied.size() + 1)
+        throw DbfError(dbferr::kInvalidMemoAddress, context(memoPath_, "PACK"));
+      copied.emplace(ref, block);
+      ref = block;
       out.append(dbf::memoWithHeader(data));
     }
     out.flush();
@@ -222,20 +244,19 @@ void TTzDbf::rebuild(std::vector<std::uint64_t>& refs) {
     auto prefix = dbf::headerPrefix(header);
     out.append(std::string_view(prefix.data(), prefix.size()));
     out.append(descriptors_);
-    std::size_t kept = 0;
-    forEachRecord(table_, header_, count_, [&](std::string_view rec) {
-      if (rec[0] == dbf::kDeleted) return;
+    const std::size_t length = header_.recordLength;
+    for (std::size_t k = 0; k < refs.size(); ++k) {
+      const std::string_view rec = std::string_view(kept).substr(k * length, length);
       if (withMemo && memoField) {
         std::string copy(rec);
-        std::string ref = dbf::memoRefText(refs[kept]);
+        std::string ref = dbf::memoRefText(refs[k]);
         ref.resize(memoField->length, ' ');
         copy.replace(memoField->offset, memoField->length, ref);
         out.append(copy);
       } else {
         out.append(rec);
       }
-      ++kept;
-    });
+    }
     out.append(std::string_view(&dbf::kEndOfFile, 1));
     out.flush();
   }

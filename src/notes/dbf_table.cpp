@@ -131,6 +131,7 @@ void TTzDbf::createTable() {
                                               tablePath_ + " [CREATE]");
   std::vector<dbf::FieldDef> fields;
   for (const auto& line : *fieldLines_) fields.push_back(dbf::parseFieldLine(line));
+  dbf::checkMemoFields(fields, tablePath_, "CREATE");
   dbf::TableHeader header = dbf::newTableHeader(fields);
   const std::string couldNot = "Could not create \"" + tablePath_ + "\" [CREATE]";
 
@@ -229,6 +230,10 @@ void TTzDbf::readHeader() {
   header_ = dbf::parseTableHeader(bytes, tablePath_);
   descriptors_ = bytes.substr(dbf::kPrefixSize);
   count_ = header_.recordCount;
+  // A count of records the file cannot hold is refused now, not halfway through a scan. An
+  // append writes its record before the count, so a sound file is never shorter.
+  if (header_.headerLength + std::uint64_t(count_) * header_.recordLength > size)
+    throw DbfError(dbferr::kUnexpectedEof, context(tablePath_, "USE"));
 }
 
 void TTzDbf::Close() {
@@ -493,6 +498,9 @@ std::string TTzDbf::bufferOnDisk() const {
 void TTzDbf::ReplaceRec() {
   requireRecordLock("update", "REPLACE");
   startEditing();
+  // A replaced record is live: an edit of a note another program marked deleted must not
+  // be dropped by the pack that follows.
+  buffer_[0] = dbf::kLive;
   std::string bytes = bufferOnDisk();
   table_.writeAll(header_.recordOffset(recNo_), bytes.data(), bytes.size(), IoKind::WriteTable,
                   "REPLACE");

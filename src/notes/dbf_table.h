@@ -95,7 +95,7 @@ class TTzDbf {
   bool ALock();
   void AppendRec();
   bool RLock();
-  void ReplaceRec();
+  void ReplaceRec();  // writes the record buffer over the current record, as a live record
   void UnLock();
   void DeleteRec();
   void Pack();
@@ -129,7 +129,9 @@ class TTzDbf {
   bool lockForPack();
   void unlockAfterPack() noexcept;
   bool memoAlreadyPacked(const std::vector<std::uint64_t>& refs);
-  void rebuild(std::vector<std::uint64_t>& refs);
+  // Writes and puts in place the packed files from the kept records (one after another) and
+  // their memo references.
+  void rebuild(std::vector<std::uint64_t>& refs, const std::string& kept);
   void afterPack(std::uint32_t count);
   void stage(PackStage s) {
     if (packHook_) packHook_(s);

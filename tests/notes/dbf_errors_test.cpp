@@ -71,6 +71,94 @@ TEST_F(DbfErrors, DamagedFilesGiveTheFormatsErrors) {
   }
 }
 
+TEST_F(DbfErrors, MemoLongerThanAnyNoteIsRefusedBeforeItIsRead) {
+  // A sparse memo file looks huge while it holds a few bytes; a memo claiming most of it
+  // must not be read into memory. 100 MiB lies past the longest memo the table stores.
+  const std::uint64_t claimed = 100u << 20;
+  struct Case {
+    const char* what;
+    std::string memoHead;  // bytes at block 1, the rest of the memo is the sparse gap
+  } cases[] = {
+      {"dBASE IV memo with a length of 100 MiB",
+       std::string("\xFF\xFF\x08\x00", 4) + std::string{'\x08', '\x00', '\x40', '\x06'}},
+      {"dBASE III memo with no end marker in 100 MiB", "text without its end marker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    std::string m = readFile(memo_);
+    m.replace(512, c.memoHead.size(), c.memoHead);
+    writeFile(memo_, m);
+    std::filesystem::resize_file(memo_, 512 + claimed + 8);
+    EXPECT_EQ(errorOf([&] { readAll(); }).number(), dbferr::kInvalidMemoAddress);
+    EXPECT_EQ(errorOf([&] { packNotes(table_); }).number(), dbferr::kInvalidMemoAddress);
+  }
+}
+
+// Pack rewrites the block number of one memo field 10 characters wide; a table with any
+// other memo layout would lose memo contents there, so it is refused when opened.
+TEST_F(DbfErrors, MemoFieldsPackCannotRewriteAreRefusedAtOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(DbfErrors&)> damage;
+  } cases[] = {
+      {"memo field 12 wide",
+       [](DbfErrors& t) {
+         t.patch(t.table_, 32 + 3 * 32 + 16, "\x0C");  // CONTENT's length
+         t.patch(t.table_, 10, "\xD5");                // record length 213
+         std::string all = readFile(t.table_);
+         all.insert(161 + 211, "  ");
+         t.patch(t.table_, 0, all);
+       }},
+      {"second memo field, 80 wide",
+       [](DbfErrors& t) { t.patch(t.table_, 32 + 2 * 32 + 11, "M"); }},
+      {"memo field 20 wide holding a 20-digit block number",
+       [](DbfErrors& t) {
+         t.patch(t.table_, 32 + 3 * 32 + 16, "\x14");
+         t.patch(t.table_, 10, "\xDD");
+         std::string all = readFile(t.table_);
+         all.replace(161 + 201, 20, "18446744073709551617");
+         all.insert(161 + 221, std::string(11, ' ') + '\x1A');
+         t.patch(t.table_, 0, all);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    c.damage(*this);
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Shared);
+    EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kInvalidFieldType);
+  }
+
+  // Nor is such a table ever created.
+  std::filesystem::remove(table_);
+  std::filesystem::remove(memo_);
+  TTzDbf dbf;
+  dbf.SetDbfFileName(table_);
+  dbf.SetDbfFields({"cat, C, 40, 0", "content, M, 10, 0", "more, M, 10, 0"});
+  EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kInvalidFieldType);
+  EXPECT_FALSE(std::filesystem::exists(table_));
+}
+
+TEST_F(DbfErrors, RecordCountPastTheEndIsRefusedAtOpen) {
+  for (const char* count : {"\x03\0\0\0", "\xFF\xFF\xFF\xFF"}) {
+    SCOPED_TRACE(dbf::getU32(count));
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("A", "a", "content"));
+    addNote(table_, note("B", "b", "content"));
+    patch(table_, 4, std::string(count, 4));
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Shared);
+    EXPECT_EQ(errorOf([&] { dbf.Open(); }).number(), dbferr::kUnexpectedEof);
+  }
+}
+
 TEST_F(DbfErrors, OlderMemoLayoutReadsUpToItsEndMarker) {
   addNote(table_, note("A", "a", "content"));
   std::string m = readFile(memo_);

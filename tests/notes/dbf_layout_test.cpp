@@ -231,5 +231,21 @@ TEST_F(DbfLayout, RecordsMarkedDeletedElsewhereAreVisitedUntilThePack) {
   EXPECT_EQ(memoRef(readFile(table_), 2), "         2");
 }
 
+TEST_F(DbfLayout, ChangingANoteMarkedDeletedElsewhereKeepsIt) {
+  addNote(table_, note("A", "kept", "1"));
+  addNote(table_, note("A", "marked", "2"));
+  std::string t = readFile(table_);
+  t[161 + 211] = '*';
+  writeFile(table_, t);
+
+  // The user edits the note still shown: the edit is what counts, the pack keeps it.
+  changeNote(table_, 2, note("A", "edited", "new content"));
+  auto notes = scanNotes(table_);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_FALSE(notes[1].deleted);
+  EXPECT_EQ(notes[1].tit, "edited");
+  EXPECT_EQ(readNoteContent(table_, 2), "new content");
+}
+
 }  // namespace
 }  // namespace vantor::notes::testing

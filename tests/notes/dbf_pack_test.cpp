@@ -1,6 +1,7 @@
 // Pack never loses notes: a failure or a crash between any two of its steps leaves a
 // readable table holding every note that was not being deleted, each with its own content.
 
+#include <fstream>
 #include <map>
 
 #include "child_process.h"
@@ -91,6 +92,33 @@ TEST_F(DbfPack, CrashBetweenStepsKeepsEveryNote) {
   }
 }
 
+// Another program that ignores the locks changes deletion flags while the pack runs: the
+// pack keeps what it saw when it started, each record with its own memo.
+TEST_F(DbfPack, FlagsChangedDuringThePackDoNotMixRecordsAndMemos) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, char>> flags;  // record number, new flag
+  } cases[] = {
+      {"a deleted record brought back", {{1, ' '}}},
+      {"one brought back, a kept one deleted", {{1, ' '}, {2, '*'}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    fill();
+    deleteOldWith([&](PackStage s) {
+      if (s != PackStage::MemoWritten) return;
+      std::fstream t(table_, std::ios::in | std::ios::out | std::ios::binary);
+      for (auto [recNo, flag] : c.flags) {
+        t.seekp(161 + (recNo - 1) * 211);
+        t.put(flag);
+      }
+    });
+    expectConsistent();
+  }
+}
+
 TEST_F(DbfPack, PackedMemoFileHoldsTheLiveMemosInRecordOrder) {
   fill();
   deleteOldWith(nullptr);
@@ -108,6 +136,56 @@ TEST_F(DbfPack, PackedMemoFileHoldsTheLiveMemosInRecordOrder) {
     }
   }
   EXPECT_EQ(u32At(m, 0), (m.size() + 511) / 512);
+}
+
+// Records that share memo blocks, as a table edited by another program may have them: the
+// packed memo file must not grow past the old one, whatever the references say.
+TEST_F(DbfPack, SharedMemoBlocksAreCopiedOnceAndOverlapsRefused) {
+  const std::string big(100 * 1024, 'm');
+  // Makes `records` copies of record 1, the k-th (from 0) pointing at block refOf(k).
+  auto multiply = [&](int records, const std::function<std::uint64_t(int)>& refOf) {
+    std::string t = readFile(table_);
+    std::string record = t.substr(161, 211);
+    t.resize(161);
+    for (int k = 0; k < records; ++k) {
+      std::string ref = std::to_string(refOf(k));
+      record.replace(201, 10, std::string(10 - ref.size(), ' ') + ref);
+      t += record;
+    }
+    t += '\x1A';
+    t.replace(4, 4, std::string{char(records & 0xFF), char(records >> 8), 0, 0});
+    writeFile(table_, t);
+  };
+
+  // 200 records share one memo of 100 KiB.
+  addNote(table_, note("A", "shared", big));
+  multiply(200, [](int) { return 1; });
+  const auto memoBefore = std::filesystem::file_size(memo_);
+  packNotes(table_);
+  EXPECT_LE(std::filesystem::file_size(memo_), memoBefore);
+  auto notes = scanNotes(table_);
+  ASSERT_EQ(notes.size(), 200u);
+  EXPECT_TRUE(readNoteContent(table_, 1) == big);
+  EXPECT_TRUE(readNoteContent(table_, 200) == big);
+
+  // 200 records point into one old-layout memo at each of its blocks: each memo runs to
+  // the end of the file, so copying them all would write 100 times the memo file.
+  std::filesystem::remove(table_);
+  std::filesystem::remove(memo_);
+  addNote(table_, note("A", "overlap", "x"));
+  std::string m = readFile(memo_).substr(0, 512) + big;
+  writeFile(memo_, m);
+  multiply(200, [](int k) { return k + 1; });
+  const std::string tableBefore = readFile(table_);
+  try {
+    packNotes(table_);
+    ADD_FAILURE() << "overlapping memos were packed";
+  } catch (const DbfError& e) {
+    EXPECT_EQ(e.number(), dbferr::kInvalidMemoAddress);
+  }
+  EXPECT_TRUE(readFile(table_) == tableBefore);
+  EXPECT_TRUE(readFile(memo_) == m);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/jotlets.$$$"));
 }
 
 }  // namespace
