@@ -23,6 +23,7 @@
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
 #include "browsing/embedded_browser.h"
+#include "browsing/site_pages.h"
 #include "build_config.h"
 #include "shell/main_window.h"
 
@@ -143,14 +144,14 @@ int main(int argc, char** argv) {
   QElapsedTimer firstSite;
   firstSite.start();
   form.findChild<QPushButton*>(QStringLiteral("btnstart"))->click();
-  if (!waitLoaded(form.wbsite[0], QStringLiteral("/site1.html"))) std::fprintf(stderr, "site 1 did not load\n");
+  if (!waitLoaded(form.sitePages().wbsite(0), QStringLiteral("/site1.html"))) std::fprintf(stderr, "site 1 did not load\n");
   const qint64 firstSiteMs = firstSite.elapsed();
   QTest::qWait(1500);
   const long pss1 = treePssKiB(static_cast<int>(::getpid()));
 
   for (int n = 2; n <= 10; ++n) {
     form.siteButton(n)->click();
-    if (!waitLoaded(form.wbsite[static_cast<std::size_t>(n - 1)], QStringLiteral("/site%1.html").arg(n)))
+    if (!waitLoaded(form.sitePages().wbsite(n - 1), QStringLiteral("/site%1.html").arg(n)))
       std::fprintf(stderr, "site %d did not load\n", n);
   }
   QTest::qWait(3000);

@@ -1,20 +1,22 @@
-// The main window's browsing: the thirteen browsers on their pages, the page buttons, the
-// navigation buttons, and the navigation policy applied to every load.
+#include "browsing/site_pages.h"
 
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "browsing/browser_profile.h"
 #include "browsing/embedded_browser.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
-#include "shell/main_window.h"
 #include "ui/ansi_text.h"
-#include "vault/login_window.h"
 
-namespace vantor::shell {
+namespace vantor::browsing {
 namespace {
+
+// Marks the pages muted here, so only those are given their sound back.
+constexpr char kMutedHere[] = "vantorMutedForPanic";
 
 void fillPage(QWidget* page, QWidget* content) {
   auto* layout = new QVBoxLayout(page);
@@ -28,140 +30,161 @@ std::string addressText(const QString& address) { return address.toStdString(); 
 
 }  // namespace
 
-QString TForm1::webProfileFolder() const {
-  const QString program = QString::fromStdString(env_.executablePath).section(QLatin1Char('/'), -1);
-  return QString::fromStdString(env_.appDataFolder) + QLatin1Char('/') + program + QLatin1Char('-') +
-         ui::fromAnsi(BookID) + QStringLiteral("-web");
-}
-
-void TForm1::buildBrowsers() {
-  webProfile_ = std::make_unique<browsing::BrowserProfile>([this] { return webProfileFolder(); });
-  auto profile = [this] { return webProfile_->get(); };
-  auto make = [&](const QString& name, QWidget* page) {
-    auto* browser = new browsing::EmbeddedBrowser(name, profile);
-    fillPage(page, browser);
-    connect(browser, &browsing::EmbeddedBrowser::commandStateChange, this, &TForm1::wbCommandStateChange);
-    return browser;
-  };
+SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent)
+    : QObject(parent), c_(controls), context_(std::move(context)) {
+  webProfile_ = std::make_unique<BrowserProfile>([this] { return webProfileFolder(); });
   for (int i = 0; i < settings::kSiteCount; ++i) {
-    auto* browser = make(QStringLiteral("wbsite%1").arg(i + 1), s[static_cast<std::size_t>(i)]);
+    auto* browser = makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
     browser->setProperty("tag", i);
-    wbsite[static_cast<std::size_t>(i)] = browser;
-    connect(browser, &browsing::EmbeddedBrowser::beforeNavigate, this,
+    wbsite_[static_cast<std::size_t>(i)] = browser;
+    connect(browser, &EmbeddedBrowser::beforeNavigate, this,
             [this, i](const QString& address, bool& cancel) { wbBeforeNavigate(i, address, cancel); });
-    connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });
   }
-  wbfree = make(QStringLiteral("wbfree"), pf);
-  wbcamera = make(QStringLiteral("wbcamera"), pc);
-  EmbeddedWB1 = make(QStringLiteral("EmbeddedWB1"), pstartbutton);
+  wbfree_ = makeBrowser(QStringLiteral("wbfree"), c_.pf);
+  wbcamera_ = makeBrowser(QStringLiteral("wbcamera"), c_.pc);
+  EmbeddedWB1_ = makeBrowser(QStringLiteral("EmbeddedWB1"), c_.pstartbutton);
   // The reference address is read when the event comes, as the settings may have changed.
-  connect(wbfree, &browsing::EmbeddedBrowser::beforeNavigate, this,
-          [this](const QString& a, bool& c) { fixedPageBeforeNavigate(BrandingSettings.FreeUrl, a, c); });
-  connect(wbcamera, &browsing::EmbeddedBrowser::beforeNavigate, this,
-          [this](const QString& a, bool& c) { fixedPageBeforeNavigate(BrandingSettings.CameraUrl, a, c); });
-  connect(EmbeddedWB1, &browsing::EmbeddedBrowser::beforeNavigate, this,
-          [this](const QString& a, bool& c) { fixedPageBeforeNavigate(BrandingSettings.StartButton, a, c); });
-
-  connect(btnfree, &QToolButton::clicked, this, &TForm1::btnfreeClick);
-  connect(btncamera, &QToolButton::clicked, this, &TForm1::btncameraClick);
-  connect(btnwbback, &QToolButton::clicked, this, &TForm1::btnwbbackClick);
-  connect(btnwbfor, &QToolButton::clicked, this, &TForm1::btnwbforClick);
-  connect(btnwbrefresh, &QToolButton::clicked, this, &TForm1::btnwbrefreshClick);
-  connect(btnwbstop, &QToolButton::clicked, this, &TForm1::btnwbstopClick);
+  const settings::BrandingSettings& b = context_.branding;
+  connect(wbfree_, &EmbeddedBrowser::beforeNavigate, this,
+          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.FreeUrl, a, c); });
+  connect(wbcamera_, &EmbeddedBrowser::beforeNavigate, this,
+          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.CameraUrl, a, c); });
+  connect(EmbeddedWB1_, &EmbeddedBrowser::beforeNavigate, this,
+          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.StartButton, a, c); });
 }
 
-// A site button (or, with none, the start button's page).
-void TForm1::btnsitesclicked(QToolButton* button) {
-  if (!button) {
-    pages->setCurrentWidget(pstartbutton);
-    EmbeddedWB1->navigate(ui::fromAnsi(BrandingSettings.StartButton));
-    return;
-  }
-  if (pages->currentWidget() == phidden) return;  // the decoy page stays until unlocked
-  const int i = button->property("tag").toInt();
-  btnpassword->setEnabled(true);
-  pages->setCurrentWidget(s[static_cast<std::size_t>(i)]);
-  settings::SiteSlot& slot = BrandingSettings.sites[static_cast<std::size_t>(i)];
+SitePages::~SitePages() {
+  for (EmbeddedBrowser* b : allBrowsers()) b->releaseView();
+  webProfile_.reset();
+}
+
+EmbeddedBrowser* SitePages::makeBrowser(const QString& name, QWidget* page) {
+  auto* browser = new EmbeddedBrowser(name, [this] { return webProfile_->get(); });
+  fillPage(page, browser);
+  connect(browser, &EmbeddedBrowser::commandStateChange, this, &SitePages::wbCommandStateChange);
+  return browser;
+}
+
+std::array<EmbeddedBrowser*, 13> SitePages::allBrowsers() const {
+  std::array<EmbeddedBrowser*, 13> all{};
+  std::copy(wbsite_.begin(), wbsite_.end(), all.begin());
+  all[10] = wbfree_;
+  all[11] = wbcamera_;
+  all[12] = EmbeddedWB1_;
+  return all;
+}
+
+QString SitePages::webProfileFolder() const {
+  const QString program = QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
+  return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + program + QLatin1Char('-') +
+         ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+}
+
+void SitePages::showStartButtonPage() {
+  c_.pages->setCurrentWidget(c_.pstartbutton);
+  EmbeddedWB1_->navigate(ui::fromAnsi(context_.branding.StartButton));
+}
+
+void SitePages::showSite(int i) {
+  if (c_.pages->currentWidget() == c_.phidden) return;  // the decoy page stays until unlocked
+  c_.pages->setCurrentWidget(c_.s[static_cast<std::size_t>(i)]);
+  settings::SiteSlot& slot = context_.branding.sites[static_cast<std::size_t>(i)];
   if (DoHiddenUrl(i)) {
-    wbsite[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.Hidden));
+    wbsite_[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.Hidden));
   } else if (!slot.Loaded) {
     slot.Loaded = true;
-    wbsite[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.SiteUrl));
+    wbsite_[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.SiteUrl));
   }
-  if (loginpwfrm) loginpwfrm->FormInit();  // the login window follows the site in front
+  emit siteShown(i);
 }
 
-bool TForm1::DoHiddenUrl(int siteIndex) {
-  return browsing::DoHiddenUrl(env_.programFolder, BookID, siteIndex,
-                               BrandingSettings.sites[static_cast<std::size_t>(siteIndex)].Hidden);
+bool SitePages::DoHiddenUrl(int siteIndex) {
+  return browsing::DoHiddenUrl(context_.programFolder, context_.bookId, siteIndex,
+                               context_.branding.sites[static_cast<std::size_t>(siteIndex)].Hidden);
 }
 
-void TForm1::btnfreeClick() {
-  btnpassword->setEnabled(false);
-  closeVaultWindows();
-  pages->setCurrentWidget(pf);
+void SitePages::showFreePage() {
+  c_.pages->setCurrentWidget(c_.pf);
   if (!FreePageLoaded) {
     FreePageLoaded = true;
-    wbfree->navigate(ui::fromAnsi(BrandingSettings.FreeUrl));
+    wbfree_->navigate(ui::fromAnsi(context_.branding.FreeUrl));
   }
 }
 
-void TForm1::btncameraClick() {
-  btnpassword->setEnabled(false);
-  closeVaultWindows();
-  pages->setCurrentWidget(pc);
+void SitePages::showVideoPage() {
+  c_.pages->setCurrentWidget(c_.pc);
   if (!VideoPageLoaded) {
     VideoPageLoaded = true;
-    wbcamera->navigate(ui::fromAnsi(BrandingSettings.CameraUrl));
+    wbcamera_->navigate(ui::fromAnsi(context_.branding.CameraUrl));
   }
 }
 
-browsing::EmbeddedBrowser* TForm1::browserInFront() const {
-  const int index = GetpageIndex();
-  if (index >= 0 && index < settings::kSiteCount) return wbsite[static_cast<std::size_t>(index)];
-  if (index == 20) return wbfree;
-  if (index == 21) return wbcamera;
+int SitePages::pageIndex() const {
+  QWidget* current = c_.pages->currentWidget();
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    if (current == c_.s[static_cast<std::size_t>(i)]) return i;
+  if (current == c_.pf) return 20;
+  if (current == c_.pc) return 21;
+  return -1;
+}
+
+EmbeddedBrowser* SitePages::browserInFront() const {
+  const int index = pageIndex();
+  if (index >= 0 && index < settings::kSiteCount) return wbsite_[static_cast<std::size_t>(index)];
+  if (index == 20) return wbfree_;
+  if (index == 21) return wbcamera_;
   return nullptr;
 }
 
-void TForm1::btnwbbackClick() {
+void SitePages::back() {
   if (auto* b = browserInFront()) b->GoBack();
 }
-void TForm1::btnwbforClick() {
+void SitePages::forward() {
   if (auto* b = browserInFront()) b->GoForward();
 }
-void TForm1::btnwbrefreshClick() {
+void SitePages::refresh() {
   if (auto* b = browserInFront()) b->Refresh();
 }
-void TForm1::btnwbstopClick() {
+void SitePages::stop() {
   if (auto* b = browserInFront()) b->Stop();
 }
 
-// The shared back and forward buttons follow the last event of any browser.
-void TForm1::wbCommandStateChange(int command, bool enable) {
-  if (command == browsing::EmbeddedBrowser::kCommandForward) btnwbfor->setEnabled(enable);
-  if (command == browsing::EmbeddedBrowser::kCommandBack) btnwbback->setEnabled(enable);
+void SitePages::setAudioMuted(bool muted) {
+  for (EmbeddedBrowser* browser : allBrowsers()) {
+    if (!browser->hasView()) continue;
+    QWebEnginePage* page = browser->view()->page();
+    if (!page) continue;
+    if (muted && !page->isAudioMuted()) {
+      page->setAudioMuted(true);
+      page->setProperty(kMutedHere, true);
+    } else if (!muted && page->property(kMutedHere).toBool()) {
+      page->setAudioMuted(false);
+      page->setProperty(kMutedHere, QVariant());
+    }
+  }
 }
 
-void TForm1::mainbannerClick() {
-  if (env_.openOutside) env_.openOutside(ui::fromAnsi(BrandingSettings.BannerURL));
+// The shared back and forward buttons follow the last event of any browser.
+void SitePages::wbCommandStateChange(int command, bool enable) {
+  if (command == EmbeddedBrowser::kCommandForward) c_.btnwbfor->setEnabled(enable);
+  if (command == EmbeddedBrowser::kCommandBack) c_.btnwbback->setEnabled(enable);
 }
 
 // The browser only applies what the policy decided.
-void TForm1::applyNavigationDecision(const browsing::NavigationDecision& decision, bool& cancel) {
+void SitePages::applyNavigationDecision(const NavigationDecision& decision, bool& cancel) {
   cancel = decision.cancelsNavigation();
-  if (decision.action == browsing::NavigationDecision::Action::OpenOutside && env_.openOutside)
-    env_.openOutside(ui::fromAnsi(decision.outsideAddress));
+  if (decision.action == NavigationDecision::Action::OpenOutside && context_.openOutside)
+    context_.openOutside(ui::fromAnsi(decision.outsideAddress));
 }
 
-void TForm1::wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel) {
+void SitePages::wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel) {
   applyNavigationDecision(
-      browsing::decideSiteNavigation(BrandingSettings.sites[static_cast<std::size_t>(siteIndex)], addressText(address)),
+      decideSiteNavigation(context_.branding.sites[static_cast<std::size_t>(siteIndex)], addressText(address)),
       cancel);
 }
 
-void TForm1::fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel) {
-  applyNavigationDecision(browsing::decideFixedPageNavigation(reference, addressText(address)), cancel);
+void SitePages::fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel) {
+  applyNavigationDecision(decideFixedPageNavigation(reference, addressText(address)), cancel);
 }
 
-}  // namespace vantor::shell
+}  // namespace vantor::browsing

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -21,8 +23,7 @@
 #include <sys/stat.h>
 
 #include "archive/appended_archive.h"
-#include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
+#include "browsing/site_pages.h"
 #include "platform/user_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
@@ -94,11 +95,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   FormCreate();
 }
 
-// The web pages go before the profile they belong to.
-TForm1::~TForm1() {
-  for (auto* b : findChildren<browsing::EmbeddedBrowser*>()) b->releaseView();
-  webProfile_.reset();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
   try {
@@ -241,8 +238,8 @@ void TForm1::Restart() {
   pages->setCurrentWidget(st);
   btnwbback->setEnabled(false);
   btnwbfor->setEnabled(false);
-  FreePageLoaded = false;
-  VideoPageLoaded = false;
+  sitePages_->FreePageLoaded = false;
+  sitePages_->VideoPageLoaded = false;
   FormResize();
 }
 
@@ -258,14 +255,7 @@ void TForm1::btnstartClick() {
     btnsitesclicked(siteButton(1));
 }
 
-int TForm1::GetpageIndex() const {
-  QWidget* current = pages->currentWidget();
-  for (int i = 0; i < settings::kSiteCount; ++i)
-    if (current == s[static_cast<std::size_t>(i)]) return i;
-  if (current == pf) return 20;
-  if (current == pc) return 21;
-  return -1;
-}
+int TForm1::GetpageIndex() const { return sitePages_->pageIndex(); }
 
 // Lays the window out: the pages fill what the bar leaves, the bar's bottom group sits on
 // the bar's bottom edge, the start page's controls are centred and anchored.
@@ -310,6 +300,19 @@ void TForm1::FormCloseQuery() {
   cleanupQuestion();    // 2. this run's browsing traces
   // 3. The update and news check; it hides the window first.
   if (!BrandingSettings.ExitupURL.empty()) DoExitup();
+}
+
+// With CleanCache, cleans without asking when CleanCacheAuto is set too, else after Yes.
+void TForm1::cleanupQuestion() {
+  if (StartupRefused || !BrandingSettings.CleanCache) return;
+  if (!BrandingSettings.CleanCacheAuto) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QStringLiteral("Do you wish to clean/delete all browsing history?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("cleanupquestion"));
+    if (box.exec() != QMessageBox::Yes) return;
+  }
+  sitePages_->DeleteCache(StartTime);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -24,9 +24,7 @@ class QSystemTrayIcon;
 class QToolButton;
 
 namespace vantor::browsing {
-class BrowserProfile;
-class EmbeddedBrowser;
-struct NavigationDecision;
+class SitePages;
 }  // namespace vantor::browsing
 
 namespace vantor::vault {
@@ -70,8 +68,6 @@ class TForm1 : public QWidget {
   bool PanicActive = false;
   QRect RestoreBounds;
   bool Maximized = false;
-  bool FreePageLoaded = false;
-  bool VideoPageLoaded = false;
   archive::ArchiveStore zip;
 
   // Start-up: builds the window's state. An error ends it where it happened; the error is
@@ -86,7 +82,7 @@ class TForm1 : public QWidget {
   int GetpageIndex() const;
 
 
-  // Browsing: the page buttons, the navigation buttons and the browsers' events.
+  // Browsing (src/browsing): the page buttons and the navigation buttons.
   void btnsitesclicked(QToolButton* button);
   void btnfreeClick();
   void btncameraClick();
@@ -94,17 +90,9 @@ class TForm1 : public QWidget {
   void btnwbforClick();
   void btnwbrefreshClick();
   void btnwbstopClick();
-  void wbCommandStateChange(int command, bool enable);
   void mainbannerClick();
-  void wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel);
-  void fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel);
-  bool DoHiddenUrl(int siteIndex);
-  void applyNavigationDecision(const browsing::NavigationDecision& decision, bool& cancel);
-  // The browser of the page in front that the navigation buttons act on, if any.
-  browsing::EmbeddedBrowser* browserInFront() const;
-  // The folder of the copy's web profile: cookies, storage and cache.
-  QString webProfileFolder() const;
-  browsing::BrowserProfile& webProfile() { return *webProfile_; }
+  // The thirteen browsers, their web profile and the page in front.
+  browsing::SitePages& sitePages() { return *sitePages_; }
 
   // Window chrome (src/shell): move, maximise, hide to the tray and back.
   void btnmoveMouseDown();
@@ -131,7 +119,6 @@ class TForm1 : public QWidget {
   bool StartupRefused = false;  // the startup password was cancelled: never show the window
   void btnpanicClick();
   bool StartupAccepted();
-  void DeleteCache(const QDateTime& since);
   // Close-sequence step 2: with CleanCache, asks (unless CleanCacheAuto) and runs DeleteCache.
   void cleanupQuestion();
 
@@ -170,7 +157,7 @@ class TForm1 : public QWidget {
 
   ShellEnvironment env_;
   std::string notesTablePath_;
-  std::unique_ptr<browsing::BrowserProfile> webProfile_;
+  std::unique_ptr<browsing::SitePages> sitePages_;
 
  public:
   // Controls, by their object names.
@@ -182,10 +169,6 @@ class TForm1 : public QWidget {
   QWidget* pstartbutton = nullptr;
   QWidget* phidden = nullptr;
   QLabel* imghidden = nullptr;
-  std::array<browsing::EmbeddedBrowser*, settings::kSiteCount> wbsite{};
-  browsing::EmbeddedBrowser* wbfree = nullptr;
-  browsing::EmbeddedBrowser* wbcamera = nullptr;
-  browsing::EmbeddedBrowser* EmbeddedWB1 = nullptr;
 
   QLabel* bgimage = nullptr;
   QLabel* Label1 = nullptr;

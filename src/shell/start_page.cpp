@@ -8,6 +8,7 @@
 
 #include "settings/jpeg_image.h"
 #include "shell/main_window.h"
+#include "ui/ansi_text.h"
 #include "ui/label_style.h"
 
 namespace vantor::shell {
@@ -113,6 +114,10 @@ void TForm1::buildStartPage() {
   btnaddme->setGeometry(0, 0, 128, 27);
   btnaddme->setCursor(Qt::PointingHandCursor);
   connect(btnaddme, &QPushButton::clicked, this, [this] { btnaddmeClick(); });
+}
+
+void TForm1::mainbannerClick() {
+  if (env_.openOutside) env_.openOutside(ui::fromAnsi(BrandingSettings.BannerURL));
 }
 
 }  // namespace vantor::shell

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "browsing/browser_profile.h"
+#include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
@@ -94,7 +95,7 @@ void TForm1::DoExitup() {
     update::ExitCheckFiles files = update::exitCheckFiles();
     if (!env_.appDataFolder.empty())
       files.storedLength = env_.appDataFolder + "/" + update::kStoredLengthFileName;
-    FormExitCheckWindows windows(*this, [this] { return webProfile().get(); });
+    FormExitCheckWindows windows(*this, [this] { return sitePages().webProfile().get(); });
     update::runExitCheck(BrandingSettings.ExitupURL, files, update::windowNetworkAccess(), windows);
   } catch (const std::exception& e) {
     ui::reportError(ui::fromAnsi(e.what()));

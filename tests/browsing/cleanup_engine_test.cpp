@@ -12,13 +12,14 @@
 #include <QtEndian>
 
 #include "../privacy/modal_answers.h"
-#include "support/local_http_server.h"
 #include "browsing/browser_profile.h"
 #include "browsing/disk_cache.h"
 #include "browsing/embedded_browser.h"
 #include "browsing/run_traces.h"
+#include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -42,14 +43,14 @@ class CleanupEngineTest : public ::testing::Test {
 
   static bool visit(shell::TForm1& form, int site, const std::string& address) {
     form.btnsitesclicked(form.siteButton(site));
-    auto* browser = form.wbsite[static_cast<std::size_t>(site - 1)];
+    auto* browser = form.sitePages().wbsite(site - 1);
     return QTest::qWaitFor(
         [&] { return browser->hasView() && browser->currentAddress().toStdString() == address; },
         kTimeoutMs);
   }
 
   static std::string cacheFolder(shell::TForm1& form) {
-    return browsing::RunTraces::diskCacheFolders(form.webProfile().get()->cachePath())
+    return browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->cachePath())
         .front()
         .toStdString();
   }
@@ -67,7 +68,7 @@ class CleanupEngineTest : public ::testing::Test {
 
   // Addresses in the profile's visited-links table, as its file's header counts them.
   static int visitedLinks(shell::TForm1& form) {
-    QFile file(form.webProfileFolder() + QStringLiteral("/storage/Visited Links"));
+    QFile file(form.sitePages().webProfileFolder() + QStringLiteral("/storage/Visited Links"));
     if (!file.open(QIODevice::ReadOnly)) return -1;
     const QByteArray header = file.read(16);
     if (header.size() < 16 || !header.startsWith("VLnk")) return -1;
@@ -110,10 +111,10 @@ TEST_F(CleanupEngineTest, ThisRunsTracesGoThoseOfAnEarlierRunStay) {
     ASSERT_TRUE(visit(form, 2, at("/thisrun")));
     ASSERT_TRUE(waitUntilCached(form, at("/thisrun")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return visitedLinks(form) == linksBefore + 1; }, kTimeoutMs));
-    ASSERT_EQ(form.webProfile().runTraces()->cookieEntries().size(), 1u)
+    ASSERT_EQ(form.sitePages().webProfile().runTraces()->cookieEntries().size(), 1u)
         << "only this run's cookie is recorded";
-    form.wbsite[1]->navigate(QString::fromStdString(at("/thisrun?again")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.wbsite[1]->view()->history()->canGoBack(); },
+    form.sitePages().wbsite(1)->navigate(QString::fromStdString(at("/thisrun?again")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.sitePages().wbsite(1)->view()->history()->canGoBack(); },
                                 kTimeoutMs));
 
     ModalAnswers answers;
@@ -123,7 +124,7 @@ TEST_F(CleanupEngineTest, ThisRunsTracesGoThoseOfAnEarlierRunStay) {
     const std::string folder = cacheFolder(form);
     EXPECT_TRUE(cached(folder, at("/earlier")));
     EXPECT_FALSE(cached(folder, at("/thisrun")));
-    EXPECT_FALSE(form.wbsite[1]->view()->history()->canGoBack())
+    EXPECT_FALSE(form.sitePages().wbsite(1)->view()->history()->canGoBack())
         << "the browser's history went too";
     EXPECT_TRUE(QTest::qWaitFor([&] { return visitedLinks(form) == linksBefore; }, kTimeoutMs))
         << visitedLinks(form) << " visited links, " << linksBefore << " before this run";

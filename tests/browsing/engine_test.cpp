@@ -11,10 +11,11 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "support/local_http_server.h"
 #include "browsing/embedded_browser.h"
+#include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -83,13 +84,13 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   form.show();
   // The start page shows with no web engine process running.
   EXPECT_TRUE(engineProcesses().empty());
-  EXPECT_FALSE(form.wbsite[0]->hasView());
+  EXPECT_FALSE(form.sitePages().wbsite(0)->hasView());
 
   form.findChild<QPushButton*>(QStringLiteral("btnstart"))->click();
-  auto* site = form.wbsite[0];
+  auto* site = form.sitePages().wbsite(0);
   ASSERT_TRUE(waitForAddress(site, at("site.test", "/home")));
   EXPECT_FALSE(engineProcesses().empty());
-  EXPECT_FALSE(form.wbsite[1]->hasView()) << "an unvisited site has no web view";
+  EXPECT_FALSE(form.sitePages().wbsite(1)->hasView()) << "an unvisited site has no web view";
 
   // The same host with www loads inside.
   clickLink(site, "www");
@@ -126,7 +127,7 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   // A frame from another host is handed out like a link, and never loaded.
   copy.openedOutside.clear();
   form.siteButton(2)->click();
-  ASSERT_TRUE(waitForAddress(form.wbsite[1], at("site.test", "/framed")));
+  ASSERT_TRUE(waitForAddress(form.sitePages().wbsite(1), at("site.test", "/framed")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.openedOutside.empty(); }, kLoadTimeoutMs));
   EXPECT_EQ(copy.openedOutside.back().toStdString(), at("ads.test", "/frame"));
   EXPECT_EQ(requestsFor("/frame"), 0);
@@ -144,14 +145,14 @@ TEST_F(EngineTest, HiddenPageShowsOnceAcrossRuns) {
     shell::TForm1 form(copy.environment());
     form.show();
     form.siteButton(1)->click();
-    ASSERT_TRUE(waitForAddress(form.wbsite[0], at("elsewhere.test", "/hidden")));
+    ASSERT_TRUE(waitForAddress(form.sitePages().wbsite(0), at("elsewhere.test", "/hidden")));
     form.siteButton(1)->click();
-    ASSERT_TRUE(waitForAddress(form.wbsite[0], at("site.test", "/site")));
+    ASSERT_TRUE(waitForAddress(form.sitePages().wbsite(0), at("site.test", "/site")));
   }
   EXPECT_EQ(readFile(copy.folder() + "/hid.hid"), "Hidden1=TRUE\r\n");
   shell::TForm1 again(copy.environment());
   again.show();
   again.siteButton(1)->click();
-  ASSERT_TRUE(waitForAddress(again.wbsite[0], at("site.test", "/site")));
+  ASSERT_TRUE(waitForAddress(again.sitePages().wbsite(0), at("site.test", "/site")));
   EXPECT_EQ(requestsFor("/hidden"), 1);
 }

@@ -8,11 +8,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "support/local_http_server.h"
 #include "browsing/embedded_browser.h"
+#include "browsing/site_pages.h"
 #include "modal_answers.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -37,13 +38,13 @@ TEST(PanicButtonEngine, PagesAreMutedWhileHiddenAndGetTheirSoundBack) {
   form.show();
   form.btnsitesclicked(form.siteButton(2));
   form.btnsitesclicked(form.siteButton(1));
-  for (auto* browser : {form.wbsite[0], form.wbsite[1]})
+  for (auto* browser : {form.sitePages().wbsite(0), form.sitePages().wbsite(1)})
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return browser->hasView() && browser->currentAddress().endsWith("/page"); },
         kLoadTimeoutMs))
         << browser->objectName().toStdString();
-  QWebEnginePage* one = form.wbsite[0]->view()->page();
-  QWebEnginePage* two = form.wbsite[1]->view()->page();
+  QWebEnginePage* one = form.sitePages().wbsite(0)->view()->page();
+  QWebEnginePage* two = form.sitePages().wbsite(1)->view()->page();
   two->setAudioMuted(true);  // already silent before hiding: stays so afterwards
 
   form.btnpanicClick();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "browsing/site_pages.h"
 #include "modal_answers.h"
 #include "privacy/panic_password.h"
 #include "privacy/startup_password.h"
@@ -179,7 +180,7 @@ TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
   // While hidden: site buttons do nothing, the navigation buttons find no browser.
   form.btnsitesclicked(form.siteButton(2));
   EXPECT_EQ(h.front(), form.phidden);
-  EXPECT_EQ(form.browserInFront(), nullptr);
+  EXPECT_EQ(form.sitePages().browserInFront(), nullptr);
 
   // An empty entry brings the box back; a wrong one warns and ends the try.
   ModalAnswers answers;
@@ -229,7 +230,7 @@ TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
   EXPECT_EQ(h.front(), form.st);
 
   // The free-software and video buttons still switch; coming back gives the saved page.
-  form.FreePageLoaded = form.VideoPageLoaded = true;  // their pages need no loading here
+  form.sitePages().FreePageLoaded = form.sitePages().VideoPageLoaded = true;  // their pages need no loading here
   form.btnsitesclicked(form.siteButton(2));
   form.btnpanicClick();
   form.btnfreeClick();

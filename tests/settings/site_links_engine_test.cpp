@@ -8,12 +8,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "support/local_http_server.h"
-#include "support/modal_watcher.h"
 #include "browsing/embedded_browser.h"
+#include "browsing/site_pages.h"
 #include "settings/site_links_dialog.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -44,7 +45,7 @@ TEST(SiteLinksEngine, NewAddressLoadsOnceAtTheNextClick) {
   ErrorCapture errors;
   shell::TForm1 form(copy.environment());
   form.show();
-  auto* site = form.wbsite[2];
+  auto* site = form.sitePages().wbsite(2);
   form.siteButton(3)->click();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return site->hasView() && site->currentAddress().toStdString() == server.url("/old"); },

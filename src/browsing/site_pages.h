@@ -1,0 +1,114 @@
+#pragma once
+// The main window's browsing: the thirteen browsers on their pages (ten sites, the
+// free-software page, the video page, the start button's page), the navigation buttons'
+// actions, and the navigation policy applied to every load.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "settings/branding_settings.h"
+
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+namespace vantor::browsing {
+
+class BrowserProfile;
+class EmbeddedBrowser;
+struct NavigationDecision;
+
+// The controls the browsing drives, all owned by the main window.
+struct SitePagesControls {
+  QStackedWidget* pages = nullptr;
+  std::array<QWidget*, settings::kSiteCount> s{};
+  QWidget* pf = nullptr;
+  QWidget* pc = nullptr;
+  QWidget* pstartbutton = nullptr;
+  QWidget* phidden = nullptr;  // the decoy page: site buttons do nothing while it is in front
+  QToolButton* btnwbback = nullptr;
+  QToolButton* btnwbfor = nullptr;
+};
+
+// What the browsing reads from the rest of the program. The references outlive the pages.
+struct SitePagesContext {
+  settings::BrandingSettings& branding;  // the sites' addresses; a site's Loaded flag is set here
+  const std::string& bookId;
+  std::string executablePath;
+  std::string programFolder;
+  std::string appDataFolder;
+  // Opens an address in the user's default browser, outside the program.
+  std::function<void(const QString&)> openOutside;
+};
+
+class SitePages : public QObject {
+  Q_OBJECT
+
+ public:
+  SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent = nullptr);
+  // The web pages go before the profile they belong to.
+  ~SitePages() override;
+
+  // Site `i` (0..9) in front, loaded on its first showing (or its hidden page every time).
+  // Nothing happens while the decoy page is in front.
+  void showSite(int i);
+  void showFreePage();
+  void showVideoPage();
+  void showStartButtonPage();
+
+  // The navigation buttons act on the browser in front, if any.
+  void back();
+  void forward();
+  void refresh();
+  void stop();
+
+  // 0..9 for the site pages, 20 for the free-software page, 21 for the video page, -1 else.
+  int pageIndex() const;
+  EmbeddedBrowser* browserInFront() const;
+  // Mutes every page that plays sound, or gives back the sound of the pages muted here.
+  void setAudioMuted(bool muted);
+  // Removes the cookies, visited addresses and cached files changed at or after `since`;
+  // the browsers' own back and forward histories go too.
+  void DeleteCache(const QDateTime& since);
+
+  // The folder of the copy's web profile: cookies, storage and cache.
+  QString webProfileFolder() const;
+  BrowserProfile& webProfile() { return *webProfile_; }
+
+  EmbeddedBrowser* wbsite(int i) const { return wbsite_[static_cast<std::size_t>(i)]; }
+  EmbeddedBrowser* wbfree() const { return wbfree_; }
+  EmbeddedBrowser* wbcamera() const { return wbcamera_; }
+  EmbeddedBrowser* EmbeddedWB1() const { return EmbeddedWB1_; }
+
+  // The free-software and video pages load on their first showing after a restart.
+  bool FreePageLoaded = false;
+  bool VideoPageLoaded = false;
+
+ signals:
+  // A site page came to the front through its button.
+  void siteShown(int i);
+
+ private:
+  EmbeddedBrowser* makeBrowser(const QString& name, QWidget* page);
+  bool DoHiddenUrl(int siteIndex);
+  void wbCommandStateChange(int command, bool enable);
+  void wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel);
+  void fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel);
+  void applyNavigationDecision(const NavigationDecision& decision, bool& cancel);
+  std::array<EmbeddedBrowser*, 13> allBrowsers() const;
+
+  SitePagesControls c_;
+  SitePagesContext context_;
+  std::unique_ptr<BrowserProfile> webProfile_;
+  std::array<EmbeddedBrowser*, settings::kSiteCount> wbsite_{};
+  EmbeddedBrowser* wbfree_ = nullptr;
+  EmbeddedBrowser* wbcamera_ = nullptr;
+  EmbeddedBrowser* EmbeddedWB1_ = nullptr;
+};
+
+}  // namespace vantor::browsing

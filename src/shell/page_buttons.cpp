@@ -1,0 +1,66 @@
+// The main window's page buttons and navigation buttons, and the site pages they drive.
+
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "browsing/site_pages.h"
+#include "shell/main_window.h"
+#include "vault/login_window.h"
+
+namespace vantor::shell {
+
+void TForm1::buildBrowsers() {
+  browsing::SitePagesControls controls;
+  controls.pages = pages;
+  controls.s = s;
+  controls.pf = pf;
+  controls.pc = pc;
+  controls.pstartbutton = pstartbutton;
+  controls.phidden = phidden;
+  controls.btnwbback = btnwbback;
+  controls.btnwbfor = btnwbfor;
+  sitePages_ = std::make_unique<browsing::SitePages>(
+      controls, browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath,
+                                           env_.programFolder, env_.appDataFolder, env_.openOutside});
+  connect(sitePages_.get(), &browsing::SitePages::siteShown, this, [this] {
+    btnpassword->setEnabled(true);
+    if (loginpwfrm) loginpwfrm->FormInit();  // the login window follows the site in front
+  });
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });
+  connect(btnfree, &QToolButton::clicked, this, &TForm1::btnfreeClick);
+  connect(btncamera, &QToolButton::clicked, this, &TForm1::btncameraClick);
+  connect(btnwbback, &QToolButton::clicked, this, &TForm1::btnwbbackClick);
+  connect(btnwbfor, &QToolButton::clicked, this, &TForm1::btnwbforClick);
+  connect(btnwbrefresh, &QToolButton::clicked, this, &TForm1::btnwbrefreshClick);
+  connect(btnwbstop, &QToolButton::clicked, this, &TForm1::btnwbstopClick);
+}
+
+// A site button (or, with none, the start button's page).
+void TForm1::btnsitesclicked(QToolButton* button) {
+  if (!button) {
+    sitePages_->showStartButtonPage();
+    return;
+  }
+  sitePages_->showSite(button->property("tag").toInt());
+}
+
+// The free-software and video pages have no logins: the vault's windows close first.
+void TForm1::btnfreeClick() {
+  btnpassword->setEnabled(false);
+  closeVaultWindows();
+  sitePages_->showFreePage();
+}
+
+void TForm1::btncameraClick() {
+  btnpassword->setEnabled(false);
+  closeVaultWindows();
+  sitePages_->showVideoPage();
+}
+
+void TForm1::btnwbbackClick() { sitePages_->back(); }
+void TForm1::btnwbforClick() { sitePages_->forward(); }
+void TForm1::btnwbrefreshClick() { sitePages_->refresh(); }
+void TForm1::btnwbstopClick() { sitePages_->stop(); }
+
+}  // namespace vantor::shell
