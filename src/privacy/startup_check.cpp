@@ -1,28 +1,23 @@
-// The main window's start-up step that asks for the startup password of a branded copy.
+#include "privacy/startup_check.h"
 
 #include <QLineEdit>
 
 #include "platform/codepage.h"
 #include "privacy/startup_password.h"
 #include "privacy/startup_password_dialog.h"
-#include "shell/main_window.h"
 #include "ui/ansi_text.h"
 
-namespace vantor::shell {
+namespace vantor::privacy {
 
-// A fresh dialog for every attempt, with no message for a wrong entry and no limit on the
-// attempts. Cancel (or closing the dialog) marks the start-up as refused: the window must
-// then never be shown, and the program ends without its close sequence.
-bool TForm1::StartupAccepted() {
-  const std::string& expected = BrandingSettings.StartUpPassword;
+bool startupPasswordAccepted(const std::string& expected) {
   if (expected.empty()) return true;
   for (;;) {
     QString typed;
     {
-      // Owned by the application, not by this window, which is not shown yet.
-      privacy::Tstartpwfrm dialog;
+      // Owned by the application, not by the main window, which is not shown yet.
+      Tstartpwfrm dialog;
       dialog.exec();
-      if (!dialog.StartupAccepted) break;
+      if (!dialog.StartupAccepted) return false;
       typed = dialog.edpw->text();
     }
     std::string entry;
@@ -31,10 +26,8 @@ bool TForm1::StartupAccepted() {
     } catch (const platform::CodepageError&) {
       continue;  // a character the settings can't hold: it can't be the password
     }
-    if (privacy::startupPasswordMatches(expected, entry)) return true;
+    if (startupPasswordMatches(expected, entry)) return true;
   }
-  StartupRefused = true;
-  return false;
 }
 
-}  // namespace vantor::shell
+}  // namespace vantor::privacy

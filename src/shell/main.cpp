@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
   QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  if (form.StartupRefused) return 0;  // the startup password was cancelled
+  if (form.StartupRefused()) return 0;  // the startup password was cancelled
   form.show();
   return QApplication::exec();
 }

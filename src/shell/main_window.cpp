@@ -23,7 +23,10 @@
 #include <sys/stat.h>
 
 #include "archive/appended_archive.h"
+#include "browsing/browser_profile.h"
 #include "browsing/site_pages.h"
+#include "privacy/panic_guard.h"
+#include "privacy/startup_check.h"
 #include "platform/user_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
@@ -32,7 +35,8 @@
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
-#include "vault/vault_session.h"
+#include "update/window_checks.h"
+#include "vault/vault_buttons.h"
 
 // The built-in pictures are compiled into the window library; a static library must
 // register them itself.
@@ -87,7 +91,14 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   zip.passwordPrompt = env_.archivePasswordPrompt;
   buildPages();
   buildButtonBar();
+  vaultButtons_ = std::make_unique<vault::VaultButtons>(
+      vault::VaultButtonsControls{this, pages, btnpassword},
+      vault::VaultButtonsContext{env_.programFolder, BookID, [this] { return GetpageIndex(); },
+                                 [this](int site) { return BrandingSettings.site(site).PWNote; }});
   buildBrowsers();
+  panicGuard_ = std::make_unique<privacy::PanicGuard>(
+      privacy::PanicGuardControls{pages, phidden, imghidden},
+      [this](bool muted) { sitePages_->setAudioMuted(muted); });
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size));
   setWindowIcon(icon);
@@ -108,9 +119,9 @@ void TForm1::FormCreate() {
     setGeometry(0, 0, size.width, size.height);
     RestoreBounds = QRect(0, 0, size.width, size.height);
     Maximized = false;
-    PanicActive = false;
-    loadDecoyPicture();       // 5.
-    loadPanicPassword();      // 6.
+    panicGuard_->reset();
+    loadDecoyPicture();                                                 // 5.
+    panicGuard_->loadPassword(env_.programFolder, env_.askPanicPassword);  // 6.
     locateSettingsArchive();  // 7.
     settings::applyDefaults(BrandingSettings);  // 8.
     GetSiteInfo();                               // 9.
@@ -134,22 +145,6 @@ void TForm1::loadDecoyPicture() {
   const QImage image = ui::toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size())));
   imghidden->setPixmap(QPixmap::fromImage(image));
   imghidden->resize(image.size());
-}
-
-// The panic password comes from hiddenpassword.pwd; on the first run the user chooses one,
-// and the prompt comes back until something is typed.
-void TForm1::loadPanicPassword() {
-  PanicPassword.reset();
-  const std::string path = privacy::panicPasswordPath(env_.programFolder);
-  PanicPassword = privacy::PanicPassword::readFile(path);
-  if (PanicPassword) return;
-  QString typed;
-  while (typed.isEmpty()) {
-    if (!env_.askPanicPassword) throw std::runtime_error("no panic password can be asked for");
-    typed = env_.askPanicPassword().value_or(QString());
-  }
-  PanicPassword = privacy::PanicPassword::choose(ui::toAnsi(typed));
-  PanicPassword->writeFile(path);
 }
 
 // The settings archive: read BookID from the archive appended to the program (or from
@@ -233,6 +228,27 @@ void TForm1::applyCaptionAndLabels() {
   for (QLabel* label : {lbltitle, lblsubtitle, lblversion, lblcopyright}) label->adjustSize();
 }
 
+bool TForm1::StartupAccepted() {
+  if (privacy::startupPasswordAccepted(BrandingSettings.StartUpPassword)) return true;
+  startupRefused_ = true;
+  return false;
+}
+
+void TForm1::btnpanicClick() { panicGuard_->press(); }
+
+bool TForm1::ServerOnline(const std::string& url) { return update::startButtonOnline(url); }
+
+void TForm1::DoExitup() {
+  update::runExitCheckWindows(*this, BrandingSettings.ExitupURL, env_.appDataFolder,
+                              [this] { return sitePages_->webProfile().get(); });
+}
+
+void TForm1::lockVault() { vaultButtons_->lockVault(); }
+// Opens the login window, or brings the open one forward.
+void TForm1::btnpasswordClick() { vaultButtons_->openLoginWindow(); }
+void TForm1::CopyUserPass(int tag) { vaultButtons_->copyUserPass(tag); }
+void TForm1::closeVaultWindows() { vaultButtons_->closeVaultWindows(); }
+
 void TForm1::Restart() {
   Panel1->hide();
   pages->setCurrentWidget(st);
@@ -304,7 +320,7 @@ void TForm1::FormCloseQuery() {
 
 // With CleanCache, cleans without asking when CleanCacheAuto is set too, else after Yes.
 void TForm1::cleanupQuestion() {
-  if (StartupRefused || !BrandingSettings.CleanCache) return;
+  if (startupRefused_ || !BrandingSettings.CleanCache) return;
   if (!BrandingSettings.CleanCacheAuto) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
                     QStringLiteral("Do you wish to clean/delete all browsing history?"),

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "archive/archive_store.h"
-#include "privacy/panic_password.h"
 #include "settings/branding_settings.h"
 
 class QLabel;
@@ -27,10 +26,12 @@ namespace vantor::browsing {
 class SitePages;
 }  // namespace vantor::browsing
 
+namespace vantor::privacy {
+class PanicGuard;
+}  // namespace vantor::privacy
+
 namespace vantor::vault {
-class Tloginpwfrm;
-class Tmasterfrm;
-class VaultSession;
+class VaultButtons;
 }  // namespace vantor::vault
 
 namespace vantor::shell {
@@ -60,15 +61,10 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // Run-wide state.
-  settings::BrandingSettings BrandingSettings;
-  std::string SettingsArchivePath;
-  std::string BookID;
-  QDateTime StartTime;
-  std::optional<privacy::PanicPassword> PanicPassword;
-  bool PanicActive = false;
-  QRect RestoreBounds;
-  bool Maximized = false;
-  archive::ArchiveStore zip;
+  settings::BrandingSettings& branding() { return BrandingSettings; }
+  const std::string& settingsArchivePath() const { return SettingsArchivePath; }
+  // The program's own maximised state (the work area), not the window manager's.
+  bool programMaximized() const { return Maximized; }
 
   // Start-up: builds the window's state. An error ends it where it happened; the error is
   // shown and the window opens as far as it was built.
@@ -104,9 +100,7 @@ class TForm1 : public QWidget {
   void btnaddmeClick();
 
   // Login vault (src/vault): the run's vault state, its two windows, the lock and copy buttons.
-  std::unique_ptr<vault::VaultSession> vaultSession;
-  vault::Tmasterfrm* masterfrm = nullptr;
-  vault::Tloginpwfrm* loginpwfrm = nullptr;
+  vault::VaultButtons& vaultButtons() { return *vaultButtons_; }
   // Start-up: locks the vault for this run (made on first use), its file named after BookID.
   void lockVault();
   void btnpasswordClick();
@@ -115,10 +109,12 @@ class TForm1 : public QWidget {
   void closeVaultWindows();
 
   // Privacy guards (src/privacy, src/browsing): startup password, panic button, cleanup.
-  QWidget* PanicSavedPage = nullptr;
-  bool StartupRefused = false;  // the startup password was cancelled: never show the window
   void btnpanicClick();
+  privacy::PanicGuard& panicGuard() { return *panicGuard_; }
+  // Asks for the startup password of a branded copy; Cancel marks the start-up as refused:
+  // the window must then never be shown, and the program ends without its close sequence.
   bool StartupAccepted();
+  bool StartupRefused() const { return startupRefused_; }
   // Close-sequence step 2: with CleanCache, asks (unless CleanCacheAuto) and runs DeleteCache.
   void cleanupQuestion();
 
@@ -148,16 +144,25 @@ class TForm1 : public QWidget {
   void buildTrayIcon();
   QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
   void loadDecoyPicture();
-  void loadPanicPassword();
   void locateSettingsArchive();
   void applyCaptionAndLabels();
   void updateDescriptionScrollBar();
   void btnstartClick();
   void FormCloseQuery();
 
+  settings::BrandingSettings BrandingSettings;
+  std::string SettingsArchivePath;
+  std::string BookID;
+  QDateTime StartTime;
+  QRect RestoreBounds;
+  bool Maximized = false;
+  archive::ArchiveStore zip;
   ShellEnvironment env_;
   std::string notesTablePath_;
   std::unique_ptr<browsing::SitePages> sitePages_;
+  std::unique_ptr<privacy::PanicGuard> panicGuard_;
+  std::unique_ptr<vault::VaultButtons> vaultButtons_;
+  bool startupRefused_ = false;
 
  public:
   // Controls, by their object names.

@@ -5,7 +5,7 @@
 
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
-#include "vault/login_window.h"
+#include "vault/vault_buttons.h"
 
 namespace vantor::shell {
 
@@ -22,10 +22,8 @@ void TForm1::buildBrowsers() {
   sitePages_ = std::make_unique<browsing::SitePages>(
       controls, browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath,
                                            env_.programFolder, env_.appDataFolder, env_.openOutside});
-  connect(sitePages_.get(), &browsing::SitePages::siteShown, this, [this] {
-    btnpassword->setEnabled(true);
-    if (loginpwfrm) loginpwfrm->FormInit();  // the login window follows the site in front
-  });
+  connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
+          &vault::VaultButtons::followSite);
   for (int i = 0; i < settings::kSiteCount; ++i)
     connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });
   connect(btnfree, &QToolButton::clicked, this, &TForm1::btnfreeClick);
@@ -47,14 +45,12 @@ void TForm1::btnsitesclicked(QToolButton* button) {
 
 // The free-software and video pages have no logins: the vault's windows close first.
 void TForm1::btnfreeClick() {
-  btnpassword->setEnabled(false);
-  closeVaultWindows();
+  vaultButtons_->leaveSitePages();
   sitePages_->showFreePage();
 }
 
 void TForm1::btncameraClick() {
-  btnpassword->setEnabled(false);
-  closeVaultWindows();
+  vaultButtons_->leaveSitePages();
   sitePages_->showVideoPage();
 }
 

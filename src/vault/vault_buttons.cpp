@@ -1,11 +1,9 @@
-// The main window's side of the login vault: the run's vault state, the lock button that
-// opens the login window, the "U" and "P" copy buttons, and the close sequence's step that
-// ends the vault's windows.
+#include "vault/vault_buttons.h"
 
 #include <QApplication>
 #include <QStackedWidget>
+#include <QToolButton>
 
-#include "shell/main_window.h"
 #include "ui/ansi_text.h"
 #include "vault/copy_user_pass.h"
 #include "vault/login_window.h"
@@ -14,49 +12,52 @@
 #include "vault/vault_session.h"
 #include "vault/window_text.h"
 
-namespace vantor::shell {
+namespace vantor::vault {
 
-void TForm1::lockVault() {
-  if (!vaultSession) vaultSession = std::make_unique<vault::VaultSession>(env_.programFolder);
-  vaultSession->lock();
-  vaultSession->VaultFileName = vault::VaultSession::vaultFileNameFor(BookID);
+VaultButtons::VaultButtons(const VaultButtonsControls& controls, VaultButtonsContext context,
+                           QObject* parent)
+    : QObject(parent), c_(controls), context_(std::move(context)) {}
+
+VaultButtons::~VaultButtons() = default;
+
+void VaultButtons::lockVault() {
+  if (!vaultSession_) vaultSession_ = std::make_unique<VaultSession>(context_.programFolder);
+  vaultSession_->lock();
+  vaultSession_->VaultFileName = VaultSession::vaultFileNameFor(context_.bookId);
 }
 
-// Opens the login window, or brings the open one forward. The window lives until it is
-// closed (its Close button, the title bar, or the free-software and video buttons) and is
-// then destroyed; the main window stays usable all along.
-void TForm1::btnpasswordClick() {
-  if (loginpwfrm) {
-    loginpwfrm->show();
-    loginpwfrm->raise();
-    loginpwfrm->activateWindow();
+// The window lives until it is closed (its Close button, the title bar, or the free-software
+// and video buttons) and is then destroyed; the main window stays usable all along.
+void VaultButtons::openLoginWindow() {
+  if (loginpwfrm_) {
+    loginpwfrm_->show();
+    loginpwfrm_->raise();
+    loginpwfrm_->activateWindow();
     return;
   }
-  if (!vaultSession) lockVault();
-  vault::LoginWindowContext context{
-      BookID, [this] { return GetpageIndex(); },
-      [this](int site) { return BrandingSettings.site(site).PWNote; }};
-  auto* window = new vault::Tloginpwfrm(*vaultSession, std::move(context), this);
-  loginpwfrm = window;
+  if (!vaultSession_) lockVault();
+  LoginWindowContext context{context_.bookId, context_.pageIndex, context_.pwNote};
+  auto* window = new Tloginpwfrm(*vaultSession_, std::move(context), c_.window);
+  loginpwfrm_ = window;
   // Hiding the window releases it (it is destroyed right after). The window is also
   // destroyed with the main window, which then no longer needs the reference.
-  connect(window, &vault::Tloginpwfrm::released, this, [this, window] {
-    if (loginpwfrm == window) loginpwfrm = nullptr;
+  connect(window, &Tloginpwfrm::released, this, [this, window] {
+    if (loginpwfrm_ == window) loginpwfrm_ = nullptr;
   });
-  connect(window, &vault::Tloginpwfrm::masterDialogOpened, this, [this](vault::Tmasterfrm* dialog) {
-    masterfrm = dialog;
+  connect(window, &Tloginpwfrm::masterDialogOpened, this, [this](Tmasterfrm* dialog) {
+    masterfrm_ = dialog;
     connect(dialog, &QObject::destroyed, this, [this, dialog] {
-      if (masterfrm == dialog) masterfrm = nullptr;
+      if (masterfrm_ == dialog) masterfrm_ = nullptr;
     });
   });
   // Pages that come to the front without a site button (the start-button page, the decoy
   // page and back) are followed once the change is done; a site button's own FormInit call
   // has run by then, so the record is not read twice.
-  connect(pages, &QStackedWidget::currentChanged, window, &vault::Tloginpwfrm::followPageInFront,
+  connect(c_.pages, &QStackedWidget::currentChanged, window, &Tloginpwfrm::followPageInFront,
           Qt::QueuedConnection);
   // The window opens even when reading the record fails; the error then goes on to be shown.
   struct ShowWindow {
-    vault::Tloginpwfrm* w;
+    Tloginpwfrm* w;
     ~ShowWindow() {
       w->show();
       w->raise();
@@ -65,35 +66,45 @@ void TForm1::btnpasswordClick() {
   window->FormCreate();
 }
 
-void TForm1::CopyUserPass(int tag) {
-  if (!vaultSession) lockVault();
-  vaultSession->VaultFileName = vault::VaultSession::vaultFileNameFor(BookID);
-  vault::CopyAnswer answer = vault::copyUserPassAnswer(*vaultSession, GetpageIndex(), tag);
+void VaultButtons::copyUserPass(int tag) {
+  if (!vaultSession_) lockVault();
+  vaultSession_->VaultFileName = VaultSession::vaultFileNameFor(context_.bookId);
+  CopyAnswer answer = copyUserPassAnswer(*vaultSession_, context_.pageIndex(), tag);
   if (!answer.clipboardText) {
-    vault::showInformation(this, answer.message);
+    showInformation(c_.window, answer.message);
     return;
   }
-  const vault::WipedText text(std::move(*answer.clipboardText));
-  vault::copySecretToClipboard(ui::fromAnsi(text.get()));
+  const WipedText text(std::move(*answer.clipboardText));
+  copySecretToClipboard(ui::fromAnsi(text.get()));
   QApplication::beep();
 }
 
 // Ends the master password dialog (its modal loop returns as cancelled) and the login
 // window. Both are destroyed once control is back in the event loop, so that a handler of
 // theirs that is still running underneath never finds itself deleted.
-void TForm1::closeVaultWindows() {
-  if (masterfrm) {
-    vault::Tmasterfrm* dialog = masterfrm;
-    masterfrm = nullptr;
+void VaultButtons::closeVaultWindows() {
+  if (masterfrm_) {
+    Tmasterfrm* dialog = masterfrm_;
+    masterfrm_ = nullptr;
     dialog->reject();
     dialog->deleteLater();
   }
-  if (loginpwfrm) {
-    vault::Tloginpwfrm* window = loginpwfrm;
-    loginpwfrm = nullptr;
+  if (loginpwfrm_) {
+    Tloginpwfrm* window = loginpwfrm_;
+    loginpwfrm_ = nullptr;
     window->hide();  // hiding releases the window
     window->deleteLater();
   }
 }
 
-}  // namespace vantor::shell
+void VaultButtons::followSite(int) {
+  c_.btnpassword->setEnabled(true);
+  if (loginpwfrm_) loginpwfrm_->FormInit();  // the login window follows the site in front
+}
+
+void VaultButtons::leaveSitePages() {
+  c_.btnpassword->setEnabled(false);
+  closeVaultWindows();
+}
+
+}  // namespace vantor::vault

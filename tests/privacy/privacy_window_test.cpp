@@ -14,6 +14,7 @@
 
 #include "browsing/site_pages.h"
 #include "modal_answers.h"
+#include "privacy/panic_guard.h"
 #include "privacy/panic_password.h"
 #include "privacy/startup_password.h"
 #include "privacy/startup_password_dialog.h"
@@ -82,7 +83,7 @@ TEST(StartupPasswordDialog, NoSettingNoDialog) {
     ModalAnswers answers;
     EXPECT_TRUE(form->StartupAccepted());
     EXPECT_TRUE(answers.seen.empty());
-    EXPECT_FALSE(form->StartupRefused);
+    EXPECT_FALSE(form->StartupRefused());
   }
 }
 
@@ -93,13 +94,13 @@ TEST(StartupPasswordDialog, WrongEntriesBringAFreshDialogUntilTheRightOne) {
   const std::string hashed = privacy::hashStartupPassword(" Open Sesame ");
   for (const std::string& setting : {std::string(" Open Sesame "), hashed}) {
     SCOPED_TRACE(setting);
-    form->BrandingSettings.StartUpPassword = setting;
+    form->branding().StartUpPassword = setting;
     ModalAnswers answers;
     for (const char* wrong : {"Open Sesame", " open sesame ", " Open Sesame", " Open  Sesame "})
       answers.then(ModalAnswers::typeAndClick(QString::fromLatin1(wrong), "SpeedButton1"));
     answers.then(ModalAnswers::typeAndClick(QStringLiteral(" Open Sesame "), "SpeedButton1"));
     EXPECT_TRUE(form->StartupAccepted());
-    EXPECT_FALSE(form->StartupRefused);
+    EXPECT_FALSE(form->StartupRefused());
     ASSERT_EQ(answers.seen.size(), 5u);
     for (const auto& seen : answers.seen) {
       EXPECT_EQ(seen.className, QString::fromLatin1(kStartupDialog));
@@ -113,7 +114,7 @@ TEST(StartupPasswordDialog, WrongEntriesBringAFreshDialogUntilTheRightOne) {
 TEST(StartupPasswordDialog, EmptyEntryIsRefusedAndCancelEndsTheStart) {
   BrandedCopy copy;
   auto form = makeForm(copy);
-  form->BrandingSettings.StartUpPassword = "secret";
+  form->branding().StartUpPassword = "secret";
   ModalAnswers answers;
   answers.then(ModalAnswers::click("SpeedButton1"))
       .then(ModalAnswers::messageButton(QMessageBox::Ok))
@@ -121,7 +122,7 @@ TEST(StartupPasswordDialog, EmptyEntryIsRefusedAndCancelEndsTheStart) {
       .then(ModalAnswers::typeAndClick(QStringLiteral("secret"),
                                        "SpeedButton2"));  // typed, then Cancel
   EXPECT_FALSE(form->StartupAccepted());
-  EXPECT_TRUE(form->StartupRefused);
+  EXPECT_TRUE(form->StartupRefused());
   EXPECT_FALSE(form->isVisible());
   ASSERT_EQ(answers.seen.size(), 4u);
   EXPECT_EQ(answers.seen[1].className, QStringLiteral("QMessageBox"));
@@ -135,13 +136,13 @@ TEST(StartupPasswordDialog, EmptyEntryIsRefusedAndCancelEndsTheStart) {
 TEST(StartupPasswordDialog, ClosingTheDialogIsCancel) {
   BrandedCopy copy;
   auto form = makeForm(copy);
-  form->BrandingSettings.StartUpPassword = "secret";
+  form->branding().StartUpPassword = "secret";
   ModalAnswers answers;
   answers.then(closeWindow);
   EXPECT_FALSE(form->StartupAccepted());
-  EXPECT_TRUE(form->StartupRefused);
+  EXPECT_TRUE(form->StartupRefused());
   // A refused start asks no cleanup question when the window goes.
-  form->BrandingSettings.CleanCache = true;
+  form->branding().CleanCache = true;
   form->cleanupQuestion();
   EXPECT_EQ(answers.seen.size(), 1u);
   EXPECT_EQ(answers.unanswered, 0);
@@ -171,9 +172,9 @@ TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
   ASSERT_EQ(h.front(), form.s[0]);
 
   form.btnpanicClick();
-  EXPECT_TRUE(form.PanicActive);
+  EXPECT_TRUE(form.panicGuard().PanicActive());
   EXPECT_EQ(h.front(), form.phidden);
-  EXPECT_EQ(form.PanicSavedPage, form.s[0]);
+  EXPECT_EQ(form.panicGuard().PanicSavedPage(), form.s[0]);
   EXPECT_EQ(form.imghidden->size(), QSize(765, 331));
   EXPECT_EQ(form.imghidden->pos(), QPoint((h.pages()->contentsRect().width() - 765) / 2, 4));
 
@@ -201,7 +202,7 @@ TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
   }
   EXPECT_EQ(echo, QLineEdit::Password) << "what is typed is masked";
   EXPECT_EQ(answers.seen[2].text, QStringLiteral("Wrong Password!"));
-  EXPECT_TRUE(form.PanicActive);
+  EXPECT_TRUE(form.panicGuard().PanicActive());
   EXPECT_EQ(h.front(), form.phidden);
 
   // Cancel leaves the decoy; the right password brings the saved page back.
@@ -210,9 +211,9 @@ TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
   EXPECT_EQ(h.front(), form.phidden);
   answers.then(ModalAnswers::input(QStringLiteral("panic")));
   form.btnpanicClick();
-  EXPECT_FALSE(form.PanicActive);
+  EXPECT_FALSE(form.panicGuard().PanicActive());
   EXPECT_EQ(h.front(), form.s[0]);
-  EXPECT_EQ(form.PanicSavedPage, nullptr);
+  EXPECT_EQ(form.panicGuard().PanicSavedPage(), nullptr);
   EXPECT_EQ(answers.seen.size(), 5u);
   EXPECT_EQ(answers.unanswered, 0);
 }
@@ -237,10 +238,10 @@ TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
   EXPECT_EQ(h.front(), form.pf);
   form.btncameraClick();
   EXPECT_EQ(h.front(), form.pc);
-  EXPECT_TRUE(form.PanicActive);
+  EXPECT_TRUE(form.panicGuard().PanicActive());
   answers.then(ModalAnswers::input(QStringLiteral("panic")));
   form.btnpanicClick();
-  EXPECT_FALSE(form.PanicActive);
+  EXPECT_FALSE(form.panicGuard().PanicActive());
   EXPECT_EQ(h.front(), form.s[1]);
   EXPECT_EQ(answers.unanswered, 0);
 }
@@ -297,19 +298,19 @@ TEST(PanicButton, PasswordFileInEitherFormDecides) {
     for (const QString& wrong : c.wrong) {
       answers.then(ModalAnswers::input(wrong)).then(ModalAnswers::messageButton(QMessageBox::Ok));
       form.btnpanicClick();
-      EXPECT_TRUE(form.PanicActive);
+      EXPECT_TRUE(form.panicGuard().PanicActive());
       EXPECT_EQ(answers.seen.back().text, QStringLiteral("Wrong Password!"));
     }
     if (!c.right.isEmpty()) {
       answers.then(ModalAnswers::input(c.right));
       form.btnpanicClick();
-      EXPECT_FALSE(form.PanicActive);
+      EXPECT_FALSE(form.panicGuard().PanicActive());
       EXPECT_EQ(h.front(), form.st);
     } else {
       // The box never takes an empty value: it comes back until cancelled.
       answers.then(ModalAnswers::input(QString())).then(ModalAnswers::cancelInput());
       form.btnpanicClick();
-      EXPECT_TRUE(form.PanicActive);
+      EXPECT_TRUE(form.panicGuard().PanicActive());
       EXPECT_EQ(h.front(), form.phidden);
     }
     EXPECT_EQ(answers.unanswered, 0);

@@ -204,7 +204,7 @@ TEST_F(SiteLinksButton, OnlyWhenTheSettingsAllowIt) {
 // counts) marked to load anew; an unchanged one keeps its page.
 TEST_F(SiteLinksButton, ApplyReloadsTheSiteList) {
   shell::TForm1 form(copy.environment());
-  for (auto& slot : form.BrandingSettings.sites) slot.Loaded = true;
+  for (auto& slot : form.branding().sites) slot.Loaded = true;
   ModalWatcher watcher([](QWidget* modal) {
     auto* dialog = qobject_cast<Tsiteurlfrm*>(modal);
     if (!dialog) return true;
@@ -220,16 +220,16 @@ TEST_F(SiteLinksButton, ApplyReloadsTheSiteList) {
   EXPECT_EQ(form.siteButton(1)->toolTip(), QString());
   EXPECT_EQ(form.siteButton(2)->toolTip(),
             QStringLiteral("Click to Connect to Gamma site and browse/use the site"));
-  EXPECT_EQ(form.BrandingSettings.site(2).SiteUrl, "http://127.0.0.1/TWO");
-  EXPECT_FALSE(form.BrandingSettings.site(2).Loaded);
-  EXPECT_TRUE(form.BrandingSettings.site(1).Loaded);
-  EXPECT_EQ(form.BrandingSettings.site(1).SiteUrl, " http://127.0.0.1/one ");
+  EXPECT_EQ(form.branding().site(2).SiteUrl, "http://127.0.0.1/TWO");
+  EXPECT_FALSE(form.branding().site(2).Loaded);
+  EXPECT_TRUE(form.branding().site(1).Loaded);
+  EXPECT_EQ(form.branding().site(1).SiteUrl, " http://127.0.0.1/one ");
 }
 
 // Close writes nothing, and the site list is still read anew.
 TEST_F(SiteLinksButton, CloseStillReloadsTheSiteList) {
   shell::TForm1 form(copy.environment());
-  const std::string saved = readFile(form.SettingsArchivePath);
+  const std::string saved = readFile(form.settingsArchivePath());
   form.siteButton(1)->setToolTip(QStringLiteral("stale"));
   ModalWatcher watcher([](QWidget* modal) {
     if (auto* dialog = qobject_cast<Tsiteurlfrm*>(modal)) {
@@ -240,7 +240,7 @@ TEST_F(SiteLinksButton, CloseStillReloadsTheSiteList) {
   });
   form.btnurlClick();
   ASSERT_EQ(watcher.seen.size(), 1u);
-  EXPECT_EQ(readFile(form.SettingsArchivePath), saved);
+  EXPECT_EQ(readFile(form.settingsArchivePath()), saved);
   EXPECT_EQ(form.siteButton(1)->toolTip(),
             QStringLiteral("Click to Connect to Alpha site and browse/use the site"));
 }
@@ -249,8 +249,8 @@ TEST_F(SiteLinksButton, CloseStillReloadsTheSiteList) {
 // after it raises the same error.
 TEST_F(SiteLinksButton, MissingSiteList) {
   shell::TForm1 form(copy.environment());
-  std::filesystem::remove(form.SettingsArchivePath);
-  writeSettingsArchive(form.SettingsArchivePath, {{"branding.txt", "BookID=links\r\n"}});
+  std::filesystem::remove(form.settingsArchivePath());
+  writeSettingsArchive(form.settingsArchivePath(), {{"branding.txt", "BookID=links\r\n"}});
   ErrorCapture errors;
   bool empty = false;
   ModalWatcher watcher([&](QWidget* modal) {

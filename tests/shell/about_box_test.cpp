@@ -70,7 +70,7 @@ TEST(AboutBox, OpensModallyOverTheMainWindowWithTheBrandedTexts) {
     EXPECT_TRUE(box->isVisible()) << "the links leave the box open";
     QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
   });
-  shell::Taboutfrm::btnaboutClick(&form, form.BrandingSettings,
+  shell::Taboutfrm::btnaboutClick(&form, form.branding(),
                                   [&](const QString& address) { opened.push_back(address); });
 
   EXPECT_TRUE(inspected);

@@ -67,7 +67,7 @@ TEST(MainWindow, BrandedCopyShowsItsStartPage) {
 
   // The appended archive was copied out beside the program, named after BookID.
   EXPECT_TRUE(fileExists(copy.folder() + "/test.zip"));
-  EXPECT_EQ(form.SettingsArchivePath, copy.folder() + "/test.zip");
+  EXPECT_EQ(form.settingsArchivePath(), copy.folder() + "/test.zip");
 }
 
 TEST(MainWindow, SettingsArchiveIsLocatedAndCopiedOutOnlyWhenMissing) {
@@ -218,10 +218,10 @@ TEST(MainWindow, MaximiseRestoreAndComeBack) {
   form.move(40, 30);
   auto* max = form.findChild<QToolButton*>(QStringLiteral("btnmax"));
   max->click();
-  EXPECT_TRUE(form.Maximized);
+  EXPECT_TRUE(form.programMaximized());
   EXPECT_EQ(form.geometry(), workArea);
   max->click();
-  EXPECT_FALSE(form.Maximized);
+  EXPECT_FALSE(form.programMaximized());
   EXPECT_EQ(form.geometry(), start);
 
   max->click();
@@ -229,6 +229,6 @@ TEST(MainWindow, MaximiseRestoreAndComeBack) {
   EXPECT_TRUE(!form.isVisible() || form.isMinimized());
   form.CoolTrayIcon1Click();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.Maximized);
+  EXPECT_TRUE(form.programMaximized());
   EXPECT_EQ(form.geometry(), workArea);
 }

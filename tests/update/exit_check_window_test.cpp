@@ -212,7 +212,7 @@ TEST_F(ExitCheckWindow, NoUpdateAddressNoCheck) {
   brand("/news");
   shell::TForm1 form(copy.environment());
   form.show();
-  form.BrandingSettings.ExitupURL.clear();
+  form.branding().ExitupURL.clear();
   bool asked = false;
   net.internetConnected = [&] { return asked = true; };
   update::NetworkAccessOverride network(net);

@@ -23,6 +23,7 @@
 #include "vault/login_window.h"
 #include "vault/master_password_dialog.h"
 #include "vault/secret_clipboard.h"
+#include "vault/vault_buttons.h"
 #include "vault/vault_error.h"
 #include "vault/vault_messages.h"
 #include "vault_test_util.h"
@@ -129,7 +130,7 @@ struct MainWindowCopy {
                 {"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"}});
     form = std::make_unique<shell::TForm1>(copy.environment());
     form->lockVault();
-    form->vaultSession->kdfLimits = kFastKdf;
+    form->vaultButtons().vaultSession()->kdfLimits = kFastKdf;
   }
   ~MainWindowCopy() {
     form.reset();
@@ -140,7 +141,7 @@ struct MainWindowCopy {
   // follows.
   void clickSite(int n) {
     showPage(form->s[static_cast<std::size_t>(n - 1)]);
-    if (form->loginpwfrm) form->loginpwfrm->FormInit();
+    if (form->vaultButtons().loginpwfrm()) form->vaultButtons().loginpwfrm()->FormInit();
     settle();
   }
   std::string vaultPath() const { return copy.folder() + "/pwsafetest.zip"; }
@@ -281,7 +282,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   c.clickSite(3);
 
   form.btnpasswordClick();
-  QPointer<Tloginpwfrm> w = form.loginpwfrm;
+  QPointer<Tloginpwfrm> w = form.vaultButtons().loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -289,7 +290,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   EXPECT_EQ(recordState(*w), "none") << "locked";
   EXPECT_TRUE(w->btnmaster->isEnabled() && w->btnclose->isEnabled());
   form.btnpasswordClick();
-  EXPECT_EQ(form.loginpwfrm, w.data()) << "a second click brings the same window forward";
+  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data()) << "a second click brings the same window forward";
   EXPECT_EQ(form.findChildren<Tloginpwfrm*>().size(), 1);
 
   // First use: the master password dialog offers Create; afterwards the window is unlocked
@@ -303,7 +304,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
     EXPECT_EQ(offeredSeen, "create");
     EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kMasterCreated)});
   }
-  EXPECT_EQ(form.masterfrm, nullptr);
+  EXPECT_EQ(form.vaultButtons().masterfrm(), nullptr);
   EXPECT_EQ(recordState(*w), "all");
   EXPECT_EQ(w->edid->text(), QString());
   EXPECT_EQ(w->edpw->text(), QString());
@@ -330,7 +331,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   ASSERT_TRUE(entries.count("siteinfo3.id") && entries.count("siteinfo3.pw") &&
               entries.count("siteinfo3.note"));
   EXPECT_EQ(entries.at("siteinfo3.id").find("alice"), std::string::npos) << "stored sealed";
-  const vault::SiteRecord stored = form.vaultSession->readSite(3);
+  const vault::SiteRecord stored = form.vaultButtons().vaultSession()->readSite(3);
   EXPECT_EQ(stored.id, "alice");
   EXPECT_EQ(stored.password, "");
   EXPECT_EQ(stored.note, "Remember the PIN\r\nAsk Bob for the rest");
@@ -341,7 +342,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Login Info and Notes for Website 1"));
   EXPECT_EQ(w->edid->text(), QString());
   EXPECT_EQ(w->memonotes->toPlainText(), QString());
-  form.BrandingSettings.site(3).PWNote = "Changed later";
+  form.branding().site(3).PWNote = "Changed later";
   c.clickSite(3);
   EXPECT_EQ(w->edid->text(), QStringLiteral("alice"));
   EXPECT_EQ(w->memonotes->toPlainText(), QStringLiteral("Remember the PIN\nAsk Bob for the rest"));
@@ -370,13 +371,13 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   // record at once, without the master password dialog.
   w->edid->setText(QStringLiteral("edited"));
   w->btncloseClick();
-  EXPECT_EQ(form.loginpwfrm, nullptr);
+  EXPECT_EQ(form.vaultButtons().loginpwfrm(), nullptr);
   settle();
   EXPECT_TRUE(w.isNull()) << "a closed login window is destroyed";
   {
     ModalAnswerer answers;  // would close a master password dialog and show up empty-handed
     form.btnpasswordClick();
-    w = form.loginpwfrm;
+    w = form.vaultButtons().loginpwfrm();
     ASSERT_TRUE(w);
     EXPECT_EQ(recordState(*w), "all");
     EXPECT_EQ(w->edid->text(), QStringLiteral("alice"));
@@ -386,11 +387,11 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   form.show();
   form.hide();
   EXPECT_TRUE(w && w->isVisible());
-  EXPECT_EQ(form.loginpwfrm, w.data());
+  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data());
 
   // The close sequence's step ends it too.
   form.closeVaultWindows();
-  EXPECT_EQ(form.loginpwfrm, nullptr);
+  EXPECT_EQ(form.vaultButtons().loginpwfrm(), nullptr);
   settle();
   EXPECT_TRUE(w.isNull());
   EXPECT_TRUE(c.errors.messages.empty()) << c.errors.messages.front();
@@ -400,13 +401,13 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
 TEST(LoginWindow, NewRunUnlocksWithCheck) {
   MainWindowCopy c("");
   shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultSession->createMaster("Secret"), vault::MasterOutcome::Accepted);
-  form.vaultSession->applySite(2, "bob", "pw2", "");
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
+  form.vaultButtons().vaultSession()->applySite(2, "bob", "pw2", "");
   form.lockVault();  // as the next start-up does
   c.clickSite(2);
 
   form.btnpasswordClick();
-  Tloginpwfrm* w = form.loginpwfrm;
+  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_EQ(recordState(*w), "none");
   EXPECT_EQ(w->edid->text(), QString());
@@ -444,12 +445,12 @@ TEST(LoginWindow, UnreadableRecordIsReportedNotOverwritten) {
     earlier.applySite(3, "carol", "pw3", "");
   }
   ASSERT_EQ(runCommand("zip -q -d " + shellQuote(c.vaultPath()) + " master.pwd").exitCode, 0);
-  ASSERT_EQ(form.vaultSession->createMaster("Second"), vault::MasterOutcome::Accepted);
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Second"), vault::MasterOutcome::Accepted);
   const auto recordsBefore = vaultRecords(c.vaultPath());
 
   c.clickSite(3);
   EXPECT_THROW(form.btnpasswordClick(), vault::SealedEntryError);
-  Tloginpwfrm* w = form.loginpwfrm;
+  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->edid->text(), QString());
@@ -464,8 +465,8 @@ TEST(LoginWindow, UnreadableRecordIsReportedNotOverwritten) {
 TEST(CopyButtons, MessagesAndClipboard) {
   MainWindowCopy c("");
   shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultSession->createMaster("Secret"), vault::MasterOutcome::Accepted);
-  form.vaultSession->applySite(2, "bob", "", "");  // a password applied empty counts as none
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
+  form.vaultButtons().vaultSession()->applySite(2, "bob", "", "");  // a password applied empty counts as none
   form.lockVault();
   c.clickSite(2);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -474,7 +475,7 @@ TEST(CopyButtons, MessagesAndClipboard) {
   form.CopyUserPass(0);
   EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kCopyNeedsMaster)});
   EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-  ASSERT_EQ(form.vaultSession->checkMaster("Secret"), vault::MasterOutcome::Accepted);
+  ASSERT_EQ(form.vaultButtons().vaultSession()->checkMaster("Secret"), vault::MasterOutcome::Accepted);
 
   struct Case {
     const char* what;
@@ -513,7 +514,7 @@ TEST(CopyButtons, MessagesAndClipboard) {
   // own Clipboard buttons copy the field as it stands, the same way.
   c.clickSite(2);
   form.btnpasswordClick();
-  Tloginpwfrm* w = form.loginpwfrm;
+  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
   ASSERT_TRUE(w);
   w->edid->setText(QStringLiteral("typed-id"));
   QGuiApplication::clipboard()->setText(QStringLiteral("other"));

@@ -1,0 +1,25 @@
+#pragma once
+// The main window's two network checks: the reachability test of the start button and the
+// exit-time check for updates and news, with the windows that check shows.
+
+#include <functional>
+#include <string>
+
+class QWebEngineProfile;
+class QWidget;
+
+namespace vantor::update {
+
+// True when the page at `url` can be fetched and doesn't look like a not-found page. The
+// hourglass shows while the test runs and goes on every way out, errors included.
+bool startButtonOnline(const std::string& url);
+
+// The exit-time check against `exitupUrl`, its stored length kept in `appDataFolder`. The
+// main window goes out of sight first; the check may then show its progress window over
+// where the main window was, the message that nothing changed, or the news window on
+// `profile`. An error ends the check and is shown; the program still goes on closing.
+void runExitCheckWindows(QWidget& mainWindow, const std::string& exitupUrl,
+                         const std::string& appDataFolder,
+                         std::function<QWebEngineProfile*()> profile);
+
+}  // namespace vantor::update
