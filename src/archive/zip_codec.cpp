@@ -1,86 +1,68 @@
 #include "archive/zip_codec.h"
 
-#include <algorithm>
+#include <libdeflate.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace vantor::archive {
-
-std::uint32_t crc32Of(std::string_view data) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  const auto* p = reinterpret_cast<const Bytef*>(data.data());
-  std::size_t left = data.size();
-  while (left > 0) {
-    uInt chunk = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
-    crc = crc32(crc, p, chunk);
-    p += chunk;
-    left -= chunk;
-  }
-  return static_cast<std::uint32_t>(crc);
-}
-
 namespace {
 
-// A deflate stream per thread and level, reset between entries: setting one up allocates
-// about 256 KiB, which for many small entries would cost more than compressing them.
-class Deflater {
- public:
-  explicit Deflater(int level) {
-    if (deflateInit2(&zs_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::runtime_error("deflateInit2 failed");
-  }
-  ~Deflater() { deflateEnd(&zs_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  std::string run(std::string_view data) {
-    deflateReset(&zs_);
-    std::string out;
-    out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())));
-    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs_.avail_in = static_cast<uInt>(data.size());
-    zs_.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs_.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
-    out.resize(zs_.total_out);
-    return out;
-  }
-
- private:
-  z_stream zs_{};
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
+
+// One compressor per thread and level, kept between entries: setting one up allocates far
+// more than compressing a small entry costs.
+libdeflate_compressor* compressorFor(int level) {
+  thread_local std::map<int, Compressor> compressors;
+  Compressor& c = compressors[level];
+  if (!c) c.reset(libdeflate_alloc_compressor(level));
+  if (!c) throw std::invalid_argument("no deflate compressor for level " + std::to_string(level));
+  return c.get();
+}
+
+libdeflate_decompressor* decompressor() {
+  thread_local Decompressor d(libdeflate_alloc_decompressor());
+  if (!d) throw std::bad_alloc();
+  return d.get();
+}
 
 }  // namespace
 
+std::uint32_t crc32Of(std::string_view data) {
+  return libdeflate_crc32(0, data.data(), data.size());
+}
+
 std::string deflateRaw(std::string_view data, int level) {
-  thread_local std::map<int, std::unique_ptr<Deflater>> deflaters;
-  auto& d = deflaters[level];
-  if (!d) d = std::make_unique<Deflater>(level);
-  return d->run(data);
+  libdeflate_compressor* c = compressorFor(level);
+  std::string out(libdeflate_deflate_compress_bound(c, data.size()), '\0');
+  const std::size_t size =
+      libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("deflate failed");
+  out.resize(size);
+  return out;
 }
 
 bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::string& out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
   // Deflate expands at most about 1032 to 1, which bounds what honest data can produce.
   const std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
+  if (expectedSize > plausible) return false;
   const std::size_t start = out.size();
-  // One spare byte tells "more than expected" apart from "exactly".
-  out.resize(start + static_cast<std::size_t>(std::min(expectedSize, plausible)) + 1);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  zs.avail_out = static_cast<uInt>(out.size() - start);
-  const int rc = inflate(&zs, Z_FINISH);
-  const std::uint64_t produced = zs.total_out;
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END || produced != expectedSize) {
+  out.resize(start + static_cast<std::size_t>(expectedSize));
+  // Given the exact size, the call succeeds only when the data gives exactly that many bytes.
+  if (libdeflate_deflate_decompress(decompressor(), data.data(), data.size(), out.data() + start,
+                                    static_cast<std::size_t>(expectedSize),
+                                    nullptr) != LIBDEFLATE_SUCCESS) {
     out.resize(start);
     return false;
   }
-  out.resize(start + static_cast<std::size_t>(produced));
   return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// Deflate, inflate and CRC-32 of entry data, through zlib.
+// Deflate, inflate and CRC-32 of whole entries, through libdeflate.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 

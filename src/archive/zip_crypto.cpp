@@ -1,12 +1,22 @@
 #include "archive/zip_crypto.h"
 
-#include <zlib.h>
+#include <array>
 
 namespace vantor::archive {
 namespace {
 
-// zlib's CRC-32 table, on which the cipher's key schedule is built.
-const z_crc_t* const kCrcTable = get_crc_table();
+// The CRC-32 table (polynomial 0xEDB88320, as ZIP uses), on which the cipher's key schedule
+// is built.
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
 inline std::uint32_t crcStep(std::uint32_t crc, unsigned char byte) {
   return kCrcTable[(crc ^ byte) & 0xff] ^ (crc >> 8);
