@@ -89,3 +89,33 @@ TEST(BrandTool, ErrorsAreClearAndNonZero) {
   EXPECT_EQ(runCommand("ls -A " + dir.path()).output, "brand\nbranded\nplain\n");
   EXPECT_EQ(brand("pack --help").exitCode, 0);
 }
+
+// What a distributor's folder really holds: text already saved in the ANSI code page, hidden
+// files, editor backups and folders. The text is kept as it is and the rest left out, each
+// with a note, and the archive holds exactly the settings files.
+TEST(BrandTool, PackTakesAnsiTextAndSkipsWhatIsNotASetting) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir -p " + brandDir + "/images " + brandDir + "/.git").exitCode, 0);
+  writeFile(brandDir + "/branding.txt", "MainTitle=Caf\xE9 \x80\r\n");    // Windows-1252 already
+  writeFile(brandDir + "/siteinfo.txt", "Site1caption=Caf\xC3\xA9\r\n");  // UTF-8
+  writeFile(brandDir + "/branding.txt~", "old");
+  writeFile(brandDir + "/.DS_Store", "junk");
+  writeFile(brandDir + "/images/logo.jpg", "jpeg");
+  writeFile(brandDir + "/.git/config", "x");
+
+  CommandResult pack = brand("pack " + brandDir + " -o " + dir.file("demo.zip"));
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  for (const char* note :
+       {"pack: skipped .DS_Store (hidden file)", "pack: skipped .git (hidden file)",
+        "pack: skipped branding.txt~ (editor backup)", "pack: skipped images (a folder",
+        "pack: branding.txt is not UTF-8; taken as WINDOWS-1252 as it stands"})
+    EXPECT_NE(pack.output.find(note), std::string::npos) << note << "\n" << pack.output;
+  EXPECT_EQ(pack.output.find("siteinfo.txt is not UTF-8"), std::string::npos) << pack.output;
+
+  EXPECT_EQ(brand("list " + dir.file("demo.zip")).output, "18\tbranding.txt\n19\tsiteinfo.txt\n");
+  EXPECT_EQ(brand("cat " + dir.file("demo.zip") + " branding.txt").output,
+            "MainTitle=Caf\xE9 \x80\r\n");
+  EXPECT_EQ(brand("cat " + dir.file("demo.zip") + " siteinfo.txt").output,
+            "Site1caption=Caf\xE9\r\n");
+}

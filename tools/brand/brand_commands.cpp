@@ -39,6 +39,16 @@ void openExisting(archive::ArchiveStore& store, const std::string& path, const s
   store.OpenStore();
 }
 
+// Why a folder item is left out of the archive, or nothing: hidden files and editor backups
+// are not settings, and the program reads no folders from its archive.
+const char* skipReason(const fs::directory_entry& item) {
+  const std::string name = item.path().filename().string();
+  if (name.front() == '.') return "hidden file";
+  if (name.back() == '~') return "editor backup";
+  if (item.is_directory()) return "a folder; a settings archive holds flat files only";
+  return nullptr;
+}
+
 const char* appendedResultText(int code) {
   switch (code) {
     case archive::kAppendedNoArchive: return "no archive ends the file";
@@ -59,15 +69,20 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
     err << "pack: " << dir.string() << " is not a folder\n";
     return 1;
   }
+  std::vector<fs::directory_entry> items(fs::directory_iterator(dir), fs::directory_iterator{});
+  std::sort(items.begin(), items.end());
   std::vector<fs::path> files;
-  for (const auto& item : fs::directory_iterator(dir)) {
+  for (const auto& item : items) {
+    if (const char* why = skipReason(item)) {
+      err << "pack: skipped " << item.path().filename().string() << " (" << why << ")\n";
+      continue;
+    }
     if (!item.is_regular_file()) {
       err << "pack: " << item.path().string() << " is not a regular file; a settings archive holds flat files only\n";
       return 1;
     }
     files.push_back(item.path());
   }
-  std::sort(files.begin(), files.end());
 
   std::vector<std::pair<std::string, std::string>> entries;
   for (const auto& file : files) {
@@ -80,7 +95,13 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
       return 1;
     }
     std::string content = readWholeFile(file);
-    if (isTextEntry(fileName)) content = textEntryToAnsi(fileName, content);
+    if (isTextEntry(fileName)) {
+      TextEntry text = textEntryToAnsi(fileName, content);
+      if (text.keptAsIs)
+        err << "pack: " << fileName << " is not UTF-8; taken as " << platform::ansiCodepage()
+            << " as it stands\n";
+      content = std::move(text.ansi);
+    }
     entries.emplace_back(name, std::move(content));
   }
 

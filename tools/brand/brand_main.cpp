@@ -27,7 +27,9 @@ const std::map<std::string, Command>& commands() {
       {"pack", {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE",
                 "Writes every regular file of DIR as an entry of a new settings archive.\n"
                 "branding.txt, siteinfo.txt and product.des are read as UTF-8 and stored in the\n"
-                "ANSI code page; other files are stored unchanged. An existing ARCHIVE is replaced.\n"}},
+                "ANSI code page (a file that is not UTF-8 is taken to be in that code page\n"
+                "already); other files are stored unchanged. Hidden files (.*), editor backups\n"
+                "(*~) and folders are skipped with a note. An existing ARCHIVE is replaced.\n"}},
       {"attach", {vantor::brand::attachCommand, 2, true, "attach EXECUTABLE ARCHIVE -o OUTPUT",
                   "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
                   "from the copy's first byte.\n"}},

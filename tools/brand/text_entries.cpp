@@ -15,6 +15,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Whether the bytes decode as UTF-8, asked of iconv so its rules are the ones the conversion
+// itself applies.
+bool isValidUtf8(std::string_view text) {
+  try {
+    platform::convertText(text, "UTF-8", "UTF-32LE");
+    return true;
+  } catch (const platform::CodepageError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool isTextEntry(std::string_view fileName) {
@@ -23,11 +34,13 @@ bool isTextEntry(std::string_view fileName) {
   return false;
 }
 
-std::string textEntryToAnsi(std::string_view fileName, std::string_view utf8) {
-  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+TextEntry textEntryToAnsi(std::string_view fileName, std::string_view bytes) {
+  const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  std::string_view utf8 = marked ? bytes.substr(3) : bytes;
   try {
-    return platform::utf8ToAnsi(utf8);
+    return {platform::utf8ToAnsi(utf8), false};
   } catch (const platform::CodepageError& e) {
+    if (!marked && !isValidUtf8(utf8)) return {std::string(bytes), true};
     const auto line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(e.offset()), '\n');
     throw std::runtime_error(std::string(fileName) + " line " + std::to_string(line) +
                              ": a character that is not UTF-8 or that " + platform::ansiCodepage() +
