@@ -22,37 +22,55 @@ inline std::uint32_t crcStep(std::uint32_t crc, unsigned char byte) {
   return kCrcTable[(crc ^ byte) & 0xff] ^ (crc >> 8);
 }
 
+// The cipher's state in locals: `data` is unsigned char, which may alias anything, so keys kept
+// in members would be stored and reloaded around every byte.
+struct Keys {
+  std::uint32_t k0, k1, k2;
+
+  unsigned char streamByte() const {
+    // Unsigned 32-bit arithmetic: the 16-bit product overflows a signed int.
+    const std::uint32_t temp = (k2 | 2) & 0xffff;
+    return static_cast<unsigned char>(((temp * (temp ^ 1)) >> 8) & 0xff);
+  }
+  void update(unsigned char plain) {
+    k0 = crcStep(k0, plain);
+    k1 = (k1 + (k0 & 0xff)) * 134775813u + 1;
+    k2 = crcStep(k2, static_cast<unsigned char>(k1 >> 24));
+  }
+};
+
 }  // namespace
 
 ZipCipher::ZipCipher(std::string_view password) {
-  for (char c : password) update(static_cast<unsigned char>(c));
-}
-
-unsigned char ZipCipher::keystreamByte() const {
-  // Unsigned 32-bit arithmetic: the 16-bit product overflows a signed int.
-  const std::uint32_t temp = (key2_ | 2) & 0xffff;
-  return static_cast<unsigned char>(((temp * (temp ^ 1)) >> 8) & 0xff);
-}
-
-void ZipCipher::update(unsigned char plain) {
-  key0_ = crcStep(key0_, plain);
-  key1_ = (key1_ + (key0_ & 0xff)) * 134775813u + 1;
-  key2_ = crcStep(key2_, static_cast<unsigned char>(key1_ >> 24));
+  Keys k{key0_, key1_, key2_};
+  for (char c : password) k.update(static_cast<unsigned char>(c));
+  key0_ = k.k0;
+  key1_ = k.k1;
+  key2_ = k.k2;
 }
 
 void ZipCipher::encrypt(unsigned char* data, std::size_t size) {
+  Keys k{key0_, key1_, key2_};
   for (std::size_t i = 0; i < size; ++i) {
-    unsigned char plain = data[i];
-    data[i] = plain ^ keystreamByte();
-    update(plain);
+    const unsigned char plain = data[i];
+    data[i] = plain ^ k.streamByte();
+    k.update(plain);
   }
+  key0_ = k.k0;
+  key1_ = k.k1;
+  key2_ = k.k2;
 }
 
 void ZipCipher::decrypt(unsigned char* data, std::size_t size) {
+  Keys k{key0_, key1_, key2_};
   for (std::size_t i = 0; i < size; ++i) {
-    data[i] ^= keystreamByte();
-    update(data[i]);
+    const unsigned char plain = data[i] ^ k.streamByte();
+    data[i] = plain;
+    k.update(plain);
   }
+  key0_ = k.k0;
+  key1_ = k.k1;
+  key2_ = k.k2;
 }
 
 }  // namespace vantor::archive

@@ -15,9 +15,6 @@ class ZipCipher {
   void decrypt(unsigned char* data, std::size_t size);
 
  private:
-  unsigned char keystreamByte() const;
-  void update(unsigned char plain);
-
   std::uint32_t key0_ = 0x12345678;
   std::uint32_t key1_ = 0x23456789;
   std::uint32_t key2_ = 0x34567890;
