@@ -12,6 +12,7 @@
 #include "archive/zip_codec.h"
 #include "archive/zip_crypto.h"
 #include "platform/codepage.h"
+#include "platform/prefault.h"
 
 namespace vantor::archive {
 namespace {
@@ -326,7 +327,10 @@ std::string ArchiveStore::readRawData(const ArchiveEntry& entry) const {
   std::uint64_t dataStart = entry.localOffset + zip::kLocalHeaderSize + h.nameLength + h.extraLength;
   std::uint64_t compressed = entry.header.compressedSize;
   if (dataStart > size || compressed > size - dataStart) throw dataCheckError();
-  std::string data(static_cast<std::size_t>(compressed), '\0');
+  std::string data;
+  data.reserve(static_cast<std::size_t>(compressed));
+  platform::prefaultForWriting(data.data(), static_cast<std::size_t>(compressed));
+  data.resize(static_cast<std::size_t>(compressed));
   if (!readExactAt(fd, data.data(), data.size(), dataStart)) throw dataCheckError();
   return data;
 }

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/prefault.h"
+
 namespace vantor::archive {
 namespace {
 
@@ -55,6 +57,8 @@ bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::st
   const std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
   if (expectedSize > plausible) return false;
   const std::size_t start = out.size();
+  out.reserve(start + static_cast<std::size_t>(expectedSize));
+  platform::prefaultForWriting(out.data() + start, static_cast<std::size_t>(expectedSize));
   out.resize(start + static_cast<std::size_t>(expectedSize));
   // Given the exact size, the call succeeds only when the data gives exactly that many bytes.
   if (libdeflate_deflate_decompress(decompressor(), data.data(), data.size(), out.data() + start,
