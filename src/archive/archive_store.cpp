@@ -200,22 +200,31 @@ void ArchiveStore::readDirectory() {
   const std::uint64_t size = platform::fileSize(fd);
   leadingSize_ = size;  // until an archive is found, the whole file is leading data
 
-  // 1. The end record, searched backwards through the last bytes of the file.
-  const std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(size, zip::kEndSearchSpan));
-  if (span < zip::kEndRecordSize) return;
-  std::string tail(span, '\0');
-  if (!readExactAt(fd, tail.data(), span, size - span)) return;
-  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+  // 1. The end record, searched backwards through the last bytes of the file: first the last
+  // 4 KiB, which hold it unless the archive has a long comment, then the whole search span.
+  // The backward search meets the same record first either way.
+  std::string tail;
+  std::size_t span = 0;
   std::size_t found = std::string::npos;
-  for (std::size_t p = span - zip::kEndRecordSize + 1; p-- > 0;) {
-    if (zip::get32(t + p) == zip::kEndSignature &&
-        p + zip::kEndRecordSize + zip::get16(t + p + 20) <= span) {
-      found = p;
-      break;
+  for (std::size_t want : {std::size_t{4096}, zip::kEndSearchSpan}) {
+    if (span == std::min<std::uint64_t>(size, want)) break;
+    span = static_cast<std::size_t>(std::min<std::uint64_t>(size, want));
+    if (span < zip::kEndRecordSize) return;
+    tail.resize(span);
+    if (!readExactAt(fd, tail.data(), span, size - span)) return;
+    const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+    for (std::size_t p = span - zip::kEndRecordSize + 1; p-- > 0;) {
+      if (zip::get32(t + p) == zip::kEndSignature &&
+          p + zip::kEndRecordSize + zip::get16(t + p + 20) <= span) {
+        found = p;
+        break;
+      }
     }
+    if (found != std::string::npos) break;
   }
   // 2. No end record: an archive with no entries.
   if (found == std::string::npos) return;
+  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
   const std::uint64_t endPos = size - span + found;
   const zip::EndRecord end = zip::parseEndRecord(t + found);
 
@@ -275,9 +284,13 @@ void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
 
   std::uint64_t start = std::min<std::uint64_t>(first.header.localHeaderOffset, centralStart);
   std::optional<std::uint64_t> archiveStart;
+  // Nearly always the header is right where it was recorded: look there before scanning.
+  std::string buf(probeSize, '\0');
+  if (start + probeSize <= centralStart && readExactAt(fd, buf.data(), probeSize, start) &&
+      matchesAt(reinterpret_cast<const unsigned char*>(buf.data())))
+    archiveStart = start;
   // Scan in windows that overlap by one probe, so a header across a window edge is seen.
   constexpr std::size_t kWindow = 1 << 16;
-  std::string buf;
   for (std::uint64_t pos = start; pos + probeSize <= centralStart && !archiveStart;) {
     std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow + probeSize, centralStart - pos));
     buf.resize(len);
