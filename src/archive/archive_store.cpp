@@ -72,7 +72,9 @@ struct NewEntry {
   std::string central;
 };
 
-NewEntry encodeEntry(const std::string& name, std::string_view content, const std::string& password) {
+// `salt` holds the 10 random bytes that begin the entry's encryption header.
+NewEntry encodeEntry(const std::string& name, std::string_view content, const std::string& password,
+                     const unsigned char* salt) {
   if (content.size() >= kZip32Limit) throw zip64Error(name);
   std::uint32_t crc = crc32Of(content);
   std::string data = deflateRaw(content, kCompressionLevel);
@@ -80,7 +82,7 @@ NewEntry encodeEntry(const std::string& name, std::string_view content, const st
   if (!password.empty()) {
     flags |= zip::kFlagEncrypted;
     std::string header(kEncryptionHeaderSize, '\0');
-    randombytes_buf(header.data(), 10);
+    std::memcpy(header.data(), salt, 10);
     header[10] = static_cast<char>((crc >> 16) & 0xff);
     header[11] = static_cast<char>((crc >> 24) & 0xff);
     data.insert(0, header);
@@ -440,8 +442,12 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
   };
   std::vector<Slot> slots;
   for (const auto& e : entries_) slots.push_back({e.name, &e, {}});
+  std::vector<unsigned char> salts(10 * items.size());
+  randombytes_buf(salts.data(), salts.size());
+  const unsigned char* salt = salts.data();
   for (const auto& [name, content] : items) {
-    Slot slot{name, nullptr, encodeEntry(name, content, Password)};
+    Slot slot{name, nullptr, encodeEntry(name, content, Password, salt)};
+    salt += 10;
     auto same = std::find_if(slots.begin(), slots.end(),
                              [&](const Slot& s) { return sameNameIgnoringCase(s.name, name); });
     if (same != slots.end())
@@ -474,6 +480,12 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
         count -= chunk;
       }
     };
+    // New records are gathered and written in large pieces rather than one call each.
+    std::string pending;
+    auto flush = [&]() {
+      platform::writeAll(dst, pending);
+      pending.clear();
+    };
     copyRange(0, leadingSize_);
     written = leadingSize_;
     for (const Slot& s : slots) {
@@ -484,13 +496,16 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
       centralDirectory += record;
       if (s.old) {
         std::uint64_t length = localRecordSize(*s.old);
+        flush();
         copyRange(s.old->localOffset, length);
         written += length;
       } else {
-        platform::writeAll(dst, s.fresh.local);
+        pending += s.fresh.local;
         written += s.fresh.local.size();
+        if (pending.size() >= (1 << 20)) flush();
       }
     }
+    flush();
     if (written + centralDirectory.size() >= kZip32Limit) throw zip64Error(slots.back().name);
     zip::EndRecord end;
     end.entriesOnDisk = end.entriesTotal = static_cast<std::uint16_t>(slots.size());

@@ -1,10 +1,12 @@
 #include "brand_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "privacy/startup_password.h"
 #include "terminal_input.h"
 #include "text_entries.h"
@@ -22,10 +25,10 @@ namespace vantor::brand {
 namespace {
 
 std::string readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(fs::file_size(path), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-    throw std::runtime_error("cannot read " + path.string());
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string bytes;
+  if (!fd || !platform::readToEnd(fd.get(), bytes))
+    throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
   return bytes;
 }
 
