@@ -22,8 +22,16 @@ test_pkgs=(
   libreoffice-writer-nogui
 )
 
+# Benchmarks (bench/), never run by the tests: a whole-process timer and the browser the
+# browsing figures are compared with. Installed only with --bench.
+bench_pkgs=(hyperfine chromium)
+
 wanted=("${build_pkgs[@]}")
-if [ "${1:-}" != "--build-only" ]; then wanted+=("${test_pkgs[@]}"); fi
+case "${1:-}" in
+  --build-only) ;;
+  --bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  *) wanted+=("${test_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do
