@@ -35,8 +35,10 @@ figure() {
   for ((r = 0; r < rounds; r++)); do
     local first=$ours second=$base
     if ((r % 2)); then first=$base second=$ours; fi
+    # Its warnings about outliers are expected on a busy machine; its errors are shown.
     hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "$prepare" \
-      --export-json "round$r.json" "$first" "$second" >/dev/null
+      --export-json "round$r.json" "$first" "$second" >/dev/null 2>hyperfine.err ||
+      { cat hyperfine.err >&2; exit 1; }
   done
   python3 - "$name" "$ours" "$rounds" <<'EOF'
 import json, statistics, sys
