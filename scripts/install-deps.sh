@@ -22,9 +22,10 @@ test_pkgs=(
   libreoffice-writer-nogui
 )
 
-# Benchmarks (bench/), never run by the tests: a whole-process timer and the browser the
-# browsing figures are compared with. Installed only with --bench.
-bench_pkgs=(hyperfine chromium)
+# Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
+# browsing figures are compared with, and the X client library the browsing bench sees the
+# screen and clicks with. Installed only with --bench.
+bench_pkgs=(hyperfine chromium python3-xlib)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-}" in
