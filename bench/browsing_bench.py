@@ -17,7 +17,7 @@ Figures (medians of the alternated runs):
   one, 10 s after the last load     ours / bare program / Chromium's ten tabs
 
 Run it through bench/run_browsing_bench.sh, which gives it the display and a private network:
-  bash bench/run_browsing_bench.sh [--runs N] [--no-chromium]
+  bash bench/run_browsing_bench.sh [--runs N] [--no-chromium] [--program-env NAME=VALUE]
 """
 
 import argparse
@@ -227,6 +227,7 @@ class Bench:
         self.build, self.work, self.server, self.screen = build, work, server, screen
         self.copy = self.make_copy()
         self.targets = {}  # settled colour of each program's watched pixel
+        self.program_env = {}  # extra environment of our program only
 
     def make_copy(self):
         """A branded copy of the program whose ten sites are the bench's pages."""
@@ -279,6 +280,7 @@ class Bench:
     # Ours: launch to start page, click to site 1, then the other nine sites.
     def ours(self, visit_all=False):
         env, _ = self.fresh_home("ours-home")
+        env.update(self.program_env)
         self.server.reset()
         p, launch = self.launch_until_visible("ours", [self.copy], START_BUTTON, env)
         try:
@@ -350,12 +352,15 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--no-chromium", action="store_true")
+    parser.add_argument("--program-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="run our program with this in its environment (a trial setting)")
     args = parser.parse_args()
     with_chromium = not args.no_chromium and shutil.which("chromium") is not None
 
     work = tempfile.mkdtemp(prefix="vantor-browsing-bench-")
     try:
         bench = Bench(os.path.abspath(args.build), work, Server(), Screen())
+        bench.program_env = dict(item.split("=", 1) for item in args.program_env)
         # One warm-up round, not counted: it learns the settled colours and fills the caches
         # every later run finds, as on a machine the program has run on before.
         bench.ours(), bench.minimal_window(), bench.bare()
@@ -382,6 +387,8 @@ def main():
     load = os.getloadavg()
     print(f"browsing, measured from outside; {args.runs} alternated runs, medians; "
           f"{os.cpu_count()} CPUs, load {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+    if args.program_env:
+        print("our program ran with " + " ".join(args.program_env))
     print(f"launch to start page visible   ours {m(launch):7.0f} ms   minimal Qt Widgets window "
           f"{m(minimal):5.0f} ms   ratio {m(launch) / m(minimal):5.2f}")
     line = (f"click to site 1 load event     ours {m(click):7.0f} ms   bare Qt WebEngine launch "

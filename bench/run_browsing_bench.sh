@@ -4,6 +4,7 @@
 # built in BUILD_DIR (default build/), and the bench packages (python3-xlib; chromium for the
 # Chromium figures): bash scripts/install-deps.sh --bench.
 #   bash bench/run_browsing_bench.sh [--build BUILD_DIR] [--runs N] [--no-chromium]
+#                                     [--program-env NAME=VALUE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec bash scripts/in-private-net.sh sh -c '
