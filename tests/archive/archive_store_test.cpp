@@ -98,13 +98,21 @@ TEST(ArchiveStore, ArchivesOpenInInfoZipAndPython) {
                            " line 0\ncaf\xC3\xA9.txt 6 accent\n");
 }
 
-// Archives from other writers: Info-ZIP (data descriptors, stored entries) and 7-Zip.
+// Archives from other writers: Info-ZIP (data descriptors, stored entries, a comment longer
+// than the end record's usual neighbourhood) and 7-Zip.
 TEST(ArchiveStore, ReadsArchivesOfOtherTools) {
-  for (const char* file : {"archive/infozip-deflated.zip", "archive/infozip-stored.zip", "archive/7z-zipcrypto.zip",
-                           "archive/sfx-rebased.bin"}) {
+  TempDir dir;
+  const std::string longComment = dir.file("long-comment.zip");
+  ASSERT_EQ(runCommand("cp " + fixture("archive/infozip-deflated.zip") + " " + longComment +
+                       " && head -c 10000 /dev/zero | tr '\\0' c | zip -q -z " + longComment)
+                .exitCode,
+            0);
+  for (const std::string& file : {fixture("archive/infozip-deflated.zip"), fixture("archive/infozip-stored.zip"),
+                                   fixture("archive/7z-zipcrypto.zip"), fixture("archive/sfx-rebased.bin"),
+                                   longComment}) {
     SCOPED_TRACE(file);
     ArchiveStore store;
-    store.FileName = fixture(file);
+    store.FileName = file;
     store.Password = kPassword;
     store.OpenStore();
     EXPECT_TRUE(store.HasEntry("branding.txt"));
