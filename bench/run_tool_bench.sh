@@ -66,3 +66,14 @@ figure "cat 1 KB" "true" \
   "$brand cat small.zip entry5.txt" "unzip -p -P $password small.zip entry5.txt"
 figure "cat 5 MB" "true" \
   "$brand cat big.zip big.bin" "unzip -p -P $password big.zip big.bin"
+
+# What starting any process costs measured this way, part of both sides of every figure:
+# against it, the small figures' ratios lean towards 1.
+hyperfine -N --style none --warmup 1 --runs $((rounds * runs)) --export-json floor.json /bin/true \
+  >/dev/null 2>hyperfine.err || { cat hyperfine.err >&2; exit 1; }
+python3 - <<'EOF2'
+import json
+r = json.load(open("floor.json"))["results"][0]
+print(f"{'process floor':<20} wall {r['median']*1e3:8.2f} ms (/bin/true)"
+      f"{'':34}cpu {(r['user'] + r['system'])*1e3:8.2f} ms")
+EOF2
