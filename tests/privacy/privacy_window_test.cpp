@@ -14,6 +14,8 @@
 
 #include "browsing/site_pages.h"
 #include "modal_answers.h"
+#include "platform/codepage.h"
+#include "privacy/new_panic_password.h"
 #include "privacy/panic_guard.h"
 #include "privacy/panic_password.h"
 #include "privacy/startup_password.h"
@@ -315,4 +317,53 @@ TEST(PanicButton, PasswordFileInEitherFormDecides) {
     }
     EXPECT_EQ(answers.unanswered, 0);
   }
+}
+
+// The first run's panic password question, with the real dialogs: a character the ANSI code
+// page lacks gets a clear message and the question again; the password is asked twice and
+// must be typed the same; Cancel and an empty entry only bring the question back.
+TEST(NewPanicPassword, AskedTwiceAndOnlyWithStorableCharacters) {
+  ModalAnswers answers;
+  const QString omega = QString::fromUtf8("\xCE\xA9");  // not in the ANSI code page
+  answers.then(ModalAnswers::cancelInput())
+      .then(ModalAnswers::input(QString()))
+      .then(ModalAnswers::input(QStringLiteral("ab") + omega))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok))
+      .then(ModalAnswers::input(QStringLiteral("first")))
+      .then(ModalAnswers::input(QStringLiteral("frist")))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok))
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")))
+      .then(ModalAnswers::cancelInput())
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")))
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")));
+  const std::string chosen =
+      privacy::askNewPanicPassword(privacy::NewPanicPasswordQuestions::dialogs());
+  EXPECT_EQ(chosen, " Caf\xE9 ") << "ANSI bytes, untrimmed";
+  EXPECT_EQ(answers.unanswered, 0);
+
+  const QString ask = QString::fromLatin1(privacy::kNewPanicPasswordPrompt);
+  const QString again = QString::fromLatin1(privacy::kRepeatPanicPasswordPrompt);
+  const std::vector<QString> expected = {
+      ask,
+      ask,
+      ask,
+      QStringLiteral("The password may only use characters of the %1 code page, and \"%2\" is "
+                     "not one of them. Please choose another password.")
+          .arg(QString::fromLatin1(vantor::platform::ansiCodepage()), omega),
+      ask,
+      again,
+      QStringLiteral(
+          "The two passwords are not the same. Please enter the panic button password again."),
+      ask,
+      again,
+      ask,
+      again,
+  };
+  ASSERT_EQ(answers.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(answers.seen[i].text, expected[i]) << i;
+    EXPECT_EQ(answers.seen[i].title, QStringLiteral("Panic Button Password")) << i;
+  }
+  EXPECT_EQ(answers.seen[0].className, QStringLiteral("QInputDialog"));
+  EXPECT_EQ(answers.seen[3].className, QStringLiteral("QMessageBox"));
 }
