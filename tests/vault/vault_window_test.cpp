@@ -574,6 +574,7 @@ TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
   shell::TForm1& form = *c.form;
   ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
             vault::MasterOutcome::Accepted);
+  form.vaultButtons().vaultSession()->applySite(2, "stored-id", "stored-pw", "");
   c.clickSite(2);
   form.btnpasswordClick();
   Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
@@ -590,6 +591,8 @@ TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
       {"password", [&] { w->btnpwClick(); }, nullptr, QString()},
       {"user ID", [&] { w->btnidClick(); }, nullptr, QStringLiteral("bob")},
       {"password, then other text", [&] { w->btnpwClick(); }, "other", QStringLiteral("other")},
+      {"\"P\"", [&] { form.CopyUserPass(1); }, nullptr, QString()},
+      {"\"U\"", [&] { form.CopyUserPass(0); }, nullptr, QStringLiteral("stored-id")},
   };
   for (const Case& k : cases) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
