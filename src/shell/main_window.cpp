@@ -57,14 +57,7 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   env.executablePath = platform::executablePath();
   env.programFolder = platform::programFolder();
   env.appDataFolder = platform::appDataFolder();
-  env.askPanicPassword = []() -> std::optional<QString> {
-    bool ok = false;
-    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Panic Button Password"),
-                                          QStringLiteral("Please enter a password for the panic button"),
-                                          QLineEdit::Password, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return typed;
-  };
+  env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
     bool ok = false;
     QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(ui::fromAnsi(entry)),
@@ -121,7 +114,7 @@ void TForm1::FormCreate() {
     Maximized = false;
     panicGuard_->reset();
     loadDecoyPicture();                                                 // 5.
-    panicGuard_->loadPassword(env_.programFolder, env_.askPanicPassword);  // 6.
+    panicGuard_->loadPassword(env_.programFolder, env_.newPanicPassword);  // 6.
     locateSettingsArchive();  // 7.
     settings::applyDefaults(BrandingSettings);  // 8.
     GetSiteInfo();                               // 9.

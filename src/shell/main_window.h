@@ -13,6 +13,7 @@
 #include <string>
 
 #include "archive/archive_store.h"
+#include "privacy/new_panic_password.h"
 #include "settings/branding_settings.h"
 
 class QLabel;
@@ -42,8 +43,8 @@ struct ShellEnvironment {
   std::string executablePath;
   std::string programFolder;
   std::string appDataFolder;
-  // Asks for the panic password on the first run; nothing for Cancel.
-  std::function<std::optional<QString>()> askPanicPassword;
+  // The first run's questions for a new panic password.
+  privacy::NewPanicPasswordQuestions newPanicPassword;
   // Answers the archive store's question for another password; nothing for Cancel.
   archive::PasswordPrompt archivePasswordPrompt;
   // Opens an address in the user's default browser, outside the program.
