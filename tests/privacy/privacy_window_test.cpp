@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
+#include "browsing/browser_profile.h"
 #include "browsing/site_pages.h"
 #include "modal_answers.h"
 #include "platform/codepage.h"
@@ -233,7 +236,8 @@ TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
   EXPECT_EQ(h.front(), form.st);
 
   // The free-software and video buttons still switch; coming back gives the saved page.
-  form.sitePages().FreePageLoaded = form.sitePages().VideoPageLoaded = true;  // their pages need no loading here
+  form.sitePages().FreePageLoaded = form.sitePages().VideoPageLoaded =
+      true;  // their pages need no loading here
   form.btnsitesclicked(form.siteButton(2));
   form.btnpanicClick();
   form.btnfreeClick();
@@ -366,4 +370,57 @@ TEST(NewPanicPassword, AskedTwiceAndOnlyWithStorableCharacters) {
   }
   EXPECT_EQ(answers.seen[0].className, QStringLiteral("QInputDialog"));
   EXPECT_EQ(answers.seen[3].className, QStringLiteral("QMessageBox"));
+}
+
+// An error in an earlier step of start-up (here a background picture that does not decode)
+// no longer skips the startup password: once the branding was read, the password is asked
+// before the window can show, and Cancel still ends the start.
+TEST(StartupPasswordDialog, AskedEvenAfterAnEarlierError) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "right password");
+    BrandedCopy copy;
+    copy.brand({{"branding.txt", "BookID=privacy\r\nStartUpPassword=s3cret\r\n"},
+                {"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"},
+                {"softart.jpg", "not a picture"}});
+    ErrorCapture errors;
+    ModalAnswers answers;
+    answers.then(cancel ? ModalAnswers::click("SpeedButton2")
+                        : ModalAnswers::typeAndClick(QStringLiteral("s3cret"), "SpeedButton1"));
+    shell::TForm1 form(copy.environment());
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].className, QString::fromLatin1(kStartupDialog));
+    EXPECT_EQ(errors.messages.size(), 1u) << "the picture's error is still shown";
+    EXPECT_EQ(form.StartupRefused(), cancel);
+    EXPECT_EQ(answers.unanswered, 0);
+  }
+}
+
+// Where the branding could not be read, the startup password is not known: the window
+// opens without the copy's sites, and nothing of it reaches the copy's web profile or vault.
+TEST(StartupPasswordDialog, CopyWhoseBrandingWasNotReadOpensWithoutSites) {
+  struct Case {
+    const char* what;
+    ArchiveEntries entries;
+  } cases[] = {
+      {"siteinfo.txt missing", {{"branding.txt", "BookID=privacy\r\nStartUpPassword=s3cret\r\n"}}},
+      {"no branding.txt for BookID", {{"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BrandedCopy copy;
+    copy.brand(c.entries);
+    ErrorCapture errors;
+    ModalAnswers answers;
+    shell::TForm1 form(copy.environment());
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_EQ(errors.messages.size(), 1u);
+    EXPECT_FALSE(form.StartupRefused());
+    EXPECT_FALSE(form.btnstart->isEnabled());
+    form.btnstart->click();
+    EXPECT_TRUE(form.Panel1->isHidden()) << "no bar: no site, page, vault or copy button";
+    for (int n = 1; n <= settings::kSiteCount; ++n)
+      EXPECT_EQ(form.branding().site(n).SiteUrl, "") << n;
+    EXPECT_FALSE(form.sitePages().webProfile().exists());
+    EXPECT_FALSE(std::filesystem::exists(form.sitePages().webProfileFolder().toStdString()));
+  }
 }

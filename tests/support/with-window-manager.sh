@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs a test program on a virtual display of its own (Xvfb, on the first free display
-# number) with a real window manager (openbox), for what only a framed window shows.
+# number) with a real window manager (openbox) and a system tray (trayer), for what only a
+# framed window or a real tray shows.
 #   bash tests/support/with-window-manager.sh PROGRAM [ARGS...]
 set -euo pipefail
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox trayer xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "with-window-manager: $tool is missing" >&2; exit 1; }
 done
 work=$(mktemp -d)
 cleanup() {
+  [ -n "${tray:-}" ] && kill "$tray" 2>/dev/null || true
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -24,6 +26,13 @@ wm=$!
 # The window manager is ready once it owns the screen's WM selection.
 for _ in $(seq 100); do
   DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.05
+done
+DISPLAY=$display trayer --SetDockType true >"$work/trayer.log" 2>&1 &
+tray=$!
+# The tray is ready once trayer's window is there.
+for _ in $(seq 100); do
+  DISPLAY=$display xdotool search --class trayer >/dev/null 2>&1 && break
   sleep 0.05
 done
 DISPLAY=$display QT_QPA_PLATFORM=xcb VANTOR_WINDOW_MANAGER=openbox "$@"
