@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "archive/archive_error.h"
+#include "archive/file_lock.h"
 #include "archive/zip_codec.h"
 #include "archive/zip_crypto.h"
 #include "platform/codepage.h"
@@ -24,6 +25,9 @@ constexpr std::uint16_t kWrittenVersion = 20;
 constexpr std::uint32_t kArchiveAttribute = 32;
 constexpr int kCompressionLevel = 1;
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFFull;
+// Renames racing an open are rare; this many in a row means something keeps replacing the
+// file, and the last one opened is used.
+constexpr int kOpenAttempts = 100;
 
 char foldAtoZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -52,13 +56,12 @@ std::string nameForArchive(const std::string& ansi) {
   }
 }
 
-// Another store holding the file open for writing denies this one writing. The lock is
-// tied to the open file, so two stores in one process exclude each other as well.
-bool lockForWriting(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+// Whether `fd` is still the file at `path`: another store's update may have renamed a new
+// file over it between the open and the lock.
+bool stillAtPath(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 [[noreturn]] void throwWriteFailure(const std::string& file, const std::string& why) {
@@ -156,18 +159,33 @@ void ArchiveStore::OpenStore() {
     errno = ENOENT;
     throw cannotOpen();
   }
-  UniqueFd fd(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
-  if (!fd && errno == ENOENT) {
-    // A missing archive is never an error: an empty one is started there at once.
-    fd.reset(::open(FileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd && errno == EEXIST) fd.reset(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
-  }
+  // Open, then lock. Another store's update may rename a new file over the path after the
+  // open; a lock on the old, unlinked file would then let this store overwrite the newer
+  // archive with a stale copy, so the file is opened again until the locked one is the one
+  // at the path.
+  UniqueFd fd;
   bool readOnly = false;
-  if (fd && !lockForWriting(fd.get())) fd.reset();
+  WriteLock lock = WriteLock::None;
+  for (int attempt = 0;; ++attempt) {
+    fd.reset(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd && errno == ENOENT) {
+      // A missing archive is never an error: an empty one is started there at once.
+      fd.reset(::open(FileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode()));
+      if (!fd && errno == EEXIST && attempt < kOpenAttempts) continue;
+    }
+    if (!fd) break;
+    lock = lockForWriting(fd.get(), FileName);
+    if (lock == WriteLock::HeldByAnother) {
+      fd.reset();
+      break;
+    }
+    if (stillAtPath(fd.get(), FileName) || attempt >= kOpenAttempts) break;
+  }
   if (!fd) {
     fd.reset(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) throw cannotOpen();
     readOnly = true;
+    lock = WriteLock::None;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -176,6 +194,7 @@ void ArchiveStore::OpenStore() {
   }
   fd_ = std::move(fd);
   readOnly_ = readOnly;
+  writeLock_ = lock;
   readDirectory();
 }
 
@@ -192,6 +211,7 @@ void ArchiveStore::CloseStore() {
   }
   fd_.reset();
   readOnly_ = false;
+  writeLock_ = WriteLock::None;
   entries_.clear();
   leadingSize_ = 0;
 }
@@ -518,8 +538,11 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
     throwWriteFailure(FileName, e.what());
   }
 
-  // Lock the new file before it takes the old one's place, so no other store slips in.
-  lockForWriting(dst);
+  // Lock the new file before it takes the old one's place, so no other store slips in. It
+  // never allows more than the store's files may (an older, wider mode is narrowed).
+  lockForWriting(dst, FileName);
+  struct stat st {};
+  if (::fstat(src, &st) == 0) ::fchmod(dst, st.st_mode & 07777 & maxFileMode);
   try {
     fd_ = out->commit();
   } catch (const std::exception& e) {

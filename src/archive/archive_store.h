@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/file_lock.h"
 #include "archive/zip_format.h"
 #include "platform/file_io.h"
 
@@ -32,6 +33,9 @@ class ArchiveStore {
   std::string FileName;
   std::string Password;  // bytes in the ANSI code page; empty writes unencrypted entries
   PasswordPrompt passwordPrompt;  // the default answers Cancel
+  // The widest mode the archive file may have: a new file is created with it (less the
+  // umask), and an update never leaves the file with more. 0600 for files holding secrets.
+  unsigned maxFileMode = 0666;
 
   ArchiveStore() = default;
   ~ArchiveStore() { CloseStore(); }
@@ -56,6 +60,8 @@ class ArchiveStore {
 
   bool isOpen() const { return static_cast<bool>(fd_); }
   bool isReadOnly() const { return readOnly_; }
+  // The lock this store holds on the open archive; None when it is read only.
+  WriteLock writeLock() const { return writeLock_; }
   const std::vector<ArchiveEntry>& entries() const { return entries_; }
 
  private:
@@ -64,9 +70,11 @@ class ArchiveStore {
   const ArchiveEntry* findEntry(std::string_view name) const;
   std::string readRawData(const ArchiveEntry& entry) const;
   std::uint64_t localRecordSize(const ArchiveEntry& entry) const;
+  unsigned newFileMode() const { return maxFileMode & 0777; }
 
   platform::UniqueFd fd_;
   bool readOnly_ = false;
+  WriteLock writeLock_ = WriteLock::None;
   std::uint64_t leadingSize_ = 0;  // bytes before the archive (an executable, say)
   std::vector<ArchiveEntry> entries_;
 };

@@ -32,17 +32,14 @@ PanicGuard::PanicGuard(const PanicGuardControls& controls, std::function<void(bo
     : c_(controls), setAudioMuted_(std::move(setAudioMuted)) {}
 
 void PanicGuard::loadPassword(const std::string& programFolder,
-                              const std::function<std::optional<QString>()>& ask) {
+                              const NewPanicPasswordQuestions& questions) {
   password_.reset();
   const std::string path = panicPasswordPath(programFolder);
   password_ = PanicPassword::readFile(path);
   if (password_) return;
-  QString typed;
-  while (typed.isEmpty()) {
-    if (!ask) throw std::runtime_error("no panic password can be asked for");
-    typed = ask().value_or(QString());
-  }
-  password_ = PanicPassword::choose(ui::toAnsi(typed));
+  if (!questions.ask || !questions.tell)
+    throw std::runtime_error("no panic password can be asked for");
+  password_ = PanicPassword::choose(askNewPanicPassword(questions));
   password_->writeFile(path);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "privacy/new_panic_password.h"
 #include "privacy/panic_password.h"
 
 class QLabel;
@@ -18,7 +19,7 @@ namespace vantor::privacy {
 // The controls the panic button drives, owned by the main window.
 struct PanicGuardControls {
   QStackedWidget* pages = nullptr;
-  QWidget* phidden = nullptr;  // the decoy page
+  QWidget* phidden = nullptr;   // the decoy page
   QLabel* imghidden = nullptr;  // its picture
 };
 
@@ -28,9 +29,8 @@ class PanicGuard {
   PanicGuard(const PanicGuardControls& controls, std::function<void(bool)> setAudioMuted);
 
   // The panic password from hiddenpassword.pwd in `programFolder`; on the first run the user
-  // chooses one through `ask` (nothing for Cancel), which comes back until something is typed.
-  void loadPassword(const std::string& programFolder,
-                    const std::function<std::optional<QString>()>& ask);
+  // chooses one through `questions` (askNewPanicPassword), and its hash is written there.
+  void loadPassword(const std::string& programFolder, const NewPanicPasswordQuestions& questions);
   // Start-up: the decoy is not in front.
   void reset();
 

@@ -73,6 +73,10 @@ FontDescription readFont(const FontKeys& keys, const SettingsText& text) {
   if (font.name.empty()) font.name = keys.defaultName;
   font.colour = text.colour(prefix + "FontColor", keys.defaultColour);
   font.sizePoints = text.number(prefix + "FontSize", keys.defaultSize);
+  // A size no label could show (zero, negative, or far beyond any screen) is a mistake in
+  // the settings: the label keeps its built-in size.
+  if (font.sizePoints < kSmallestFontSize || font.sizePoints > kLargestFontSize)
+    font.sizePoints = keys.defaultSize;
   font.bold = text.isYes(prefix + "FontBold");
   font.italic = text.isYes(prefix + "FontItalic");
   font.underline = text.isYes(prefix + "FontUnderline");

@@ -44,10 +44,14 @@ struct BrandingSettings {
   const SiteSlot& site(int n) const { return sites.at(static_cast<std::size_t>(n - 1)); }
 };
 
+// The font sizes the settings may give, in points; any other gives the built-in size.
+inline constexpr std::int32_t kSmallestFontSize = 1;
+inline constexpr std::int32_t kLargestFontSize = 200;
+
 // A label's font as the settings describe it.
 struct FontDescription {
   std::string name;             // ANSI bytes, e.g. "Arial"
-  std::int32_t sizePoints = 0;  // as written; zero or negative sizes are the window's to judge
+  std::int32_t sizePoints = 0;  // kSmallestFontSize .. kLargestFontSize once loaded
   std::uint32_t colour = 0;     // 0x00BBGGRR: lowest byte red, then green, then blue
   bool bold = false;
   bool italic = false;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/codepage.h"
@@ -109,15 +110,40 @@ QLineEdit* Tsiteurlfrm::field(const SiteLinkField& f) const {
   return f.kind == SiteLinkField::Kind::Address ? url[i] : tt[i];
 }
 
-void Tsiteurlfrm::FormCreate() {
-  // The bottom-right corner of the work area.
+// The bottom-right corner of the work area, by the dialog's size with its frame. Before the
+// dialog is shown the window manager has not framed it yet, so the frame is taken as it is
+// then (none) and the dialog placed again once the frame is known.
+void Tsiteurlfrm::placeInWorkArea() {
   const QScreen* screen =
       parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    const QRect work = screen->availableGeometry();
-    move(work.x() + work.width() - frameGeometry().width() - 2,
-         work.y() + work.height() - frameGeometry().height() - 8);
-  }
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const QSize frame = frameGeometry().size();
+  placedFrame_ = frame;
+  move(work.x() + work.width() - frame.width() - 2, work.y() + work.height() - frame.height() - 8);
+}
+
+// The frame becomes known once the dialog is shown: at once on some platforms, with the
+// window manager's first moves on others. The dialog is placed again by it once; later moves
+// are the user's.
+void Tsiteurlfrm::placeByFrameOnce() {
+  if (frameKnown_ || !isVisible() || frameGeometry().size() == placedFrame_) return;
+  frameKnown_ = true;
+  placeInWorkArea();
+}
+
+void Tsiteurlfrm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, &Tsiteurlfrm::placeByFrameOnce);
+}
+
+void Tsiteurlfrm::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  placeByFrameOnce();
+}
+
+void Tsiteurlfrm::FormCreate() {
+  placeInWorkArea();
   for (QLineEdit* edit : url) edit->clear();
   try {
     const std::optional<SiteLinks> links = loadSiteLinks(zip, settingsArchivePath_);

@@ -46,11 +46,19 @@ class Tsiteurlfrm : public QDialog {
   QToolButton* SpeedButton2 = nullptr;  // Apply
   QToolButton* SpeedButton1 = nullptr;  // Close
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
  private:
   void buildControls();
+  void placeInWorkArea();
+  void placeByFrameOnce();
   QLineEdit* field(const SiteLinkField& field) const;
 
   std::string settingsArchivePath_;
+  QSize placedFrame_;        // the size with frame the dialog was last placed by
+  bool frameKnown_ = false;  // placed again by its real frame once that was known
 };
 
 }  // namespace vantor::settings

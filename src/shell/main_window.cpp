@@ -57,14 +57,7 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   env.executablePath = platform::executablePath();
   env.programFolder = platform::programFolder();
   env.appDataFolder = platform::appDataFolder();
-  env.askPanicPassword = []() -> std::optional<QString> {
-    bool ok = false;
-    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Panic Button Password"),
-                                          QStringLiteral("Please enter a password for the panic button"),
-                                          QLineEdit::Password, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return typed;
-  };
+  env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
     bool ok = false;
     QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(ui::fromAnsi(entry)),
@@ -102,14 +95,19 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size));
   setWindowIcon(icon);
-  buildTrayIcon();
   FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
+// Start-up. An error in a step is shown and skips the steps after it, except what keeps a
+// copy closed until its startup password was given: once the branding was read, the
+// startup password is asked whatever failed before; where it could not be read, the
+// password is unknown and the window opens without the copy (withholdCopy). The tray icon
+// comes only then, so that nothing but the panic and startup password prompts shows before.
 void TForm1::FormCreate() {
-  try {
+  brandingRead_ = false;
+  const bool loaded = runStartupStep([this] {
     // 1. Start time, for the cleanup of this run's browsing traces.
     StartTime = QDateTime::currentDateTime();
     // 4. Geometry by the screen's width, at the top-left corner.
@@ -121,21 +119,52 @@ void TForm1::FormCreate() {
     Maximized = false;
     panicGuard_->reset();
     loadDecoyPicture();                                                 // 5.
-    panicGuard_->loadPassword(env_.programFolder, env_.askPanicPassword);  // 6.
+    panicGuard_->loadPassword(env_.programFolder, env_.newPanicPassword);  // 6.
     locateSettingsArchive();  // 7.
     settings::applyDefaults(BrandingSettings);  // 8.
     GetSiteInfo();                               // 9.
     GetBranding();
     GetMemoText();
-    if (!StartupAccepted()) return;  // 10. refused: the window is never shown
-    applyCaptionAndLabels();  // 11.
+  });
+  if (!brandingRead_)
+    withholdCopy();
+  else if (!StartupAccepted())
+    return;  // 10. refused: the window is never shown
+  buildTrayIcon();
+  if (!loaded || !brandingRead_) return;
+  runStartupStep([this] {
+    applyCaptionAndLabels();      // 11.
     pages->setCurrentWidget(st);  // 12.
     lockVault();                  // 13. the login vault starts locked
     Restart();                    // 14.
     FormResize();
+  });
+}
+
+bool TForm1::runStartupStep(const std::function<void()>& steps) {
+  try {
+    steps();
+    return true;
   } catch (const std::exception& e) {
     ui::reportError(ui::fromAnsi(e.what()));
+    return false;
   }
+}
+
+// The copy's settings could not be read, so neither is its startup password: the window
+// opens on the start page without the copy. No site has an address, and the start button,
+// the only way to the bar (sites, pages, login vault), stays disabled, so nothing reaches
+// the copy's web profile or vault.
+void TForm1::withholdCopy() {
+  for (settings::SiteSlot& slot : BrandingSettings.sites) {
+    slot.SiteUrl.clear();
+    slot.Loaded = false;
+  }
+  btnstart->setEnabled(false);
+  btnstart->setToolTip(QStringLiteral("The settings of this copy could not be read."));
+  Panel1->hide();
+  pages->setCurrentWidget(st);
+  FormResize();
 }
 
 void TForm1::loadDecoyPicture() {
@@ -184,10 +213,13 @@ void TForm1::GetBranding() {
       if (o.urlButtonVisible) form.btnurl->setVisible(*o.urlButtonVisible);
       if (o.banner) form.mainbanner->setPixmap(QPixmap::fromImage(ui::toQImage(*o.banner)));
       if (o.background) form.bgimage->setPixmap(QPixmap::fromImage(ui::toQImage(*o.background)));
+      // branding.txt was read (StartUpPassword with it) even if a later part failed.
+      if (o.brandingFound) form.brandingRead_ = true;
     }
   } apply{*this, outcome};
   if (!env_.appDataFolder.empty()) platform::ensureFolder(env_.appDataFolder);
   settings::GetBranding(zip, SettingsArchivePath, BrandingSettings, notesTablePath_, outcome);
+  brandingRead_ = true;  // also without branding.txt, which then sets no startup password
 }
 
 void TForm1::GetMemoText() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "archive/archive_store.h"
+#include "privacy/new_panic_password.h"
 #include "settings/branding_settings.h"
 
 class QLabel;
@@ -42,8 +43,8 @@ struct ShellEnvironment {
   std::string executablePath;
   std::string programFolder;
   std::string appDataFolder;
-  // Asks for the panic password on the first run; nothing for Cancel.
-  std::function<std::optional<QString>()> askPanicPassword;
+  // The first run's questions for a new panic password.
+  privacy::NewPanicPasswordQuestions newPanicPassword;
   // Answers the archive store's question for another password; nothing for Cancel.
   archive::PasswordPrompt archivePasswordPrompt;
   // Opens an address in the user's default browser, outside the program.
@@ -67,7 +68,8 @@ class TForm1 : public QWidget {
   bool programMaximized() const { return Maximized; }
 
   // Start-up: builds the window's state. An error ends it where it happened; the error is
-  // shown and the window opens as far as it was built.
+  // shown and the window opens as far as it was built, never past the startup password:
+  // a copy whose branding could not be read opens without its sites.
   void FormCreate();
   void Restart();
   void FormResize();
@@ -149,6 +151,9 @@ class TForm1 : public QWidget {
   void updateDescriptionScrollBar();
   void btnstartClick();
   void FormCloseQuery();
+  // Runs start-up steps; an error is shown, and false returned.
+  bool runStartupStep(const std::function<void()>& steps);
+  void withholdCopy();
 
   settings::BrandingSettings BrandingSettings;
   std::string SettingsArchivePath;
@@ -163,6 +168,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<privacy::PanicGuard> panicGuard_;
   std::unique_ptr<vault::VaultButtons> vaultButtons_;
   bool startupRefused_ = false;
+  bool brandingRead_ = false;  // start-up read branding.txt (or found there is none)
 
  public:
   // Controls, by their object names.

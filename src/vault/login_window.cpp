@@ -5,6 +5,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "ui/error_report.h"
 #include "vault/master_password_dialog.h"
 #include "vault/secret_clipboard.h"
+#include "vault/vault_error.h"
 #include "vault/vault_messages.h"
 #include "vault/window_text.h"
 
@@ -158,21 +160,49 @@ void Tloginpwfrm::FormInit() {
   // The controls open only once the record has been read: a record that could not be read
   // can't be overwritten by mistake.
   setRecordControlsEnabled(false);
-  if (site_ && session_.unlocked()) {
-    ReadCurrentSite();
-    setRecordControlsEnabled(true);
-  }
+  if (site_ && session_.unlocked()) setRecordControlsEnabled(ReadCurrentSite());
 }
 
-void Tloginpwfrm::ReadCurrentSite() {
-  if (!site_) return;
-  SiteRecord record = session_.readSite(*site_);
+bool Tloginpwfrm::ReadCurrentSite() {
+  if (!site_) return false;
+  SiteRecord record;
+  try {
+    record = session_.readSite(*site_);
+  } catch (const SealedEntryError& e) {
+    if (!offerToClear(e)) return false;
+    record = session_.readSite(*site_);
+  }
   showStored(edid, record.id);
   showStored(edpw, record.password);
   const std::string pwNote = context_.pwNote ? context_.pwNote(*site_) : std::string();
   memonotes->setPlainText(notesForDisplay(notesShown(record, pwNote)));
   for (SiteField field : kSiteFields)
     if (auto& text = record.field(field)) wipeText(*text);
+  return true;
+}
+
+// A record whose entries don't open (sealed under a key that is lost) could never be
+// edited again. After the user confirms, naming the site, its entries are replaced by empty
+// ones sealed under this vault's key, so it can be filled in anew.
+bool Tloginpwfrm::offerToClear(const SealedEntryError& error) {
+  const QString question =
+      ui::fromAnsi(error.what()) +
+      QStringLiteral(
+          "\n\nClear the login record of website %1, so that it can be filled in "
+          "anew? Its stored user ID, password and notes are deleted.")
+          .arg(error.site());
+  // The main window's close sequence may end this window, and the box with it, while the
+  // question is open.
+  QPointer<Tloginpwfrm> self(this);
+  QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, windowTitle(), question,
+                                              QMessageBox::Yes | QMessageBox::No, this);
+  box->setObjectName(QStringLiteral("clearrecordbox"));
+  box->setDefaultButton(QMessageBox::No);
+  const int answer = box->exec();
+  delete box.data();
+  if (answer != QMessageBox::Yes || !self) return false;
+  session_.applySite(error.site(), "", "", "");
+  return true;
 }
 
 void Tloginpwfrm::followPageInFront() {
@@ -213,14 +243,11 @@ void Tloginpwfrm::btnmasterClick() {
   dialog->exec();
   delete dialog.data();
   if (!self || !session_.MasterAccepted) return;
-  if (site_) {
-    ReadCurrentSite();
-    setRecordControlsEnabled(true);
-  }
+  if (site_) setRecordControlsEnabled(ReadCurrentSite());
 }
 
 void Tloginpwfrm::btnidClick() { copySecretToClipboard(edid->text()); }
-void Tloginpwfrm::btnpwClick() { copySecretToClipboard(edpw->text()); }
+void Tloginpwfrm::btnpwClick() { copyPasswordToClipboard(edpw->text()); }
 
 // Hiding the window ends it; edits not applied are dropped.
 void Tloginpwfrm::btncloseClick() { close(); }

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace vantor::vault {
 
+class SealedEntryError;
 class Tmasterfrm;
 
 // What the login window needs of the main window.
@@ -41,8 +42,10 @@ class Tloginpwfrm : public QWidget {
   // Shows the site in front afresh: caption, empty fields, then the stored record when the
   // vault is unlocked. Edits not applied are dropped.
   void FormInit();
-  // Fills the three fields with the stored record of the site the window shows.
-  void ReadCurrentSite();
+  // Fills the three fields with the stored record of the site the window shows. A record
+  // that doesn't open is offered for clearing; false when it stays unread (the record
+  // controls must then stay disabled).
+  bool ReadCurrentSite();
   // Runs FormInit when the page in front is no longer the site the window shows.
   void followPageInFront();
 
@@ -82,6 +85,7 @@ class Tloginpwfrm : public QWidget {
  private:
   void buildControls();
   void setRecordControlsEnabled(bool enabled);
+  bool offerToClear(const SealedEntryError& error);
   void showPassword(bool shown);
   std::optional<int> siteInFront() const;
 

@@ -75,7 +75,11 @@ void VaultButtons::copyUserPass(int tag) {
     return;
   }
   const WipedText text(std::move(*answer.clipboardText));
-  copySecretToClipboard(ui::fromAnsi(text.get()));
+  // A password leaves the clipboard again after a while; a user ID stays.
+  if (tag == 0)
+    copySecretToClipboard(ui::fromAnsi(text.get()));
+  else
+    copyPasswordToClipboard(ui::fromAnsi(text.get()));
   QApplication::beep();
 }
 

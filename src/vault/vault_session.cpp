@@ -13,6 +13,10 @@
 namespace vantor::vault {
 namespace {
 
+// The vault archive is readable by its owner only: anyone who can copy it can try master
+// passwords offline.
+constexpr unsigned kVaultFileMode = 0600;
+
 constexpr char kReplacedMessage[] =
     "The login vault's master password was created or changed elsewhere after it was entered "
     "in this run, so nothing was saved. Please enter the master password again.";
@@ -83,6 +87,7 @@ void VaultSession::requireUnlocked() const {
 void VaultSession::openVault(archive::ArchiveStore& store) const {
   store.FileName = vaultPath();
   store.Password = build::kVaultPassword;
+  store.maxFileMode = kVaultFileMode;
   store.OpenStore();
 }
 
@@ -114,7 +119,9 @@ MasterOutcome VaultSession::createMaster(std::string_view password) {
   // A second key would leave every entry sealed under the first one unreadable.
   if (store.HasEntry(kMasterEntryName))
     throw VaultError("This login vault already has a master password.");
-  SecretBytes key = newVaultKey();
+  // A run that is unlocked still holds the key its entries were sealed with, even when
+  // master.pwd has vanished meanwhile: the new master.pwd seals that same key.
+  SecretBytes key = vaultKey_ ? SecretBytes::copyOf(vaultKey_->view()) : newVaultKey();
   store.WriteEntryText(kMasterEntryName, masterRecordFor(key, password, kdfLimits));
   store.CloseStore();
   return accept(password, std::move(key));
@@ -251,6 +258,7 @@ std::vector<StoredField> listStoredFields(const std::string& vaultPath) {
   archive::ArchiveStore store;
   store.FileName = vaultPath;
   store.Password = build::kVaultPassword;
+  store.maxFileMode = kVaultFileMode;
   store.OpenStore();
   std::vector<StoredField> found;
   for (int site = 1; site <= kSiteCount; ++site)

@@ -59,8 +59,9 @@ class VaultSession {
 
   // The dialog opens: MasterAccepted := false. A missing vault file locks the session.
   MasterStart startMasterDialog();
-  // Makes a new vault key and the master.pwd that seals it. Throws VaultError when the vault
-  // already has a master password.
+  // Makes the master.pwd that seals the vault key: a new key, or, when this run is unlocked
+  // (master.pwd vanished after it was entered), the key the run holds, so the entries sealed
+  // under it stay readable. Throws VaultError when the vault already has a master password.
   MasterOutcome createMaster(std::string_view password);
   // Re-seals the same vault key under a new password; only master.pwd is rewritten.
   MasterOutcome changeMaster(std::string_view password);

@@ -7,13 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
+#include "browsing/browser_profile.h"
 #include "browsing/site_pages.h"
 #include "modal_answers.h"
+#include "platform/codepage.h"
+#include "privacy/new_panic_password.h"
 #include "privacy/panic_guard.h"
 #include "privacy/panic_password.h"
 #include "privacy/startup_password.h"
@@ -231,7 +236,8 @@ TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
   EXPECT_EQ(h.front(), form.st);
 
   // The free-software and video buttons still switch; coming back gives the saved page.
-  form.sitePages().FreePageLoaded = form.sitePages().VideoPageLoaded = true;  // their pages need no loading here
+  form.sitePages().FreePageLoaded = form.sitePages().VideoPageLoaded =
+      true;  // their pages need no loading here
   form.btnsitesclicked(form.siteButton(2));
   form.btnpanicClick();
   form.btnfreeClick();
@@ -314,5 +320,107 @@ TEST(PanicButton, PasswordFileInEitherFormDecides) {
       EXPECT_EQ(h.front(), form.phidden);
     }
     EXPECT_EQ(answers.unanswered, 0);
+  }
+}
+
+// The first run's panic password question, with the real dialogs: a character the ANSI code
+// page lacks gets a clear message and the question again; the password is asked twice and
+// must be typed the same; Cancel and an empty entry only bring the question back.
+TEST(NewPanicPassword, AskedTwiceAndOnlyWithStorableCharacters) {
+  ModalAnswers answers;
+  const QString omega = QString::fromUtf8("\xCE\xA9");  // not in the ANSI code page
+  answers.then(ModalAnswers::cancelInput())
+      .then(ModalAnswers::input(QString()))
+      .then(ModalAnswers::input(QStringLiteral("ab") + omega))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok))
+      .then(ModalAnswers::input(QStringLiteral("first")))
+      .then(ModalAnswers::input(QStringLiteral("frist")))
+      .then(ModalAnswers::messageButton(QMessageBox::Ok))
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")))
+      .then(ModalAnswers::cancelInput())
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")))
+      .then(ModalAnswers::input(QStringLiteral(" Caf\u00e9 ")));
+  const std::string chosen =
+      privacy::askNewPanicPassword(privacy::NewPanicPasswordQuestions::dialogs());
+  EXPECT_EQ(chosen, " Caf\xE9 ") << "ANSI bytes, untrimmed";
+  EXPECT_EQ(answers.unanswered, 0);
+
+  const QString ask = QString::fromLatin1(privacy::kNewPanicPasswordPrompt);
+  const QString again = QString::fromLatin1(privacy::kRepeatPanicPasswordPrompt);
+  const std::vector<QString> expected = {
+      ask,
+      ask,
+      ask,
+      QStringLiteral("The password may only use characters of the %1 code page, and \"%2\" is "
+                     "not one of them. Please choose another password.")
+          .arg(QString::fromLatin1(vantor::platform::ansiCodepage()), omega),
+      ask,
+      again,
+      QStringLiteral(
+          "The two passwords are not the same. Please enter the panic button password again."),
+      ask,
+      again,
+      ask,
+      again,
+  };
+  ASSERT_EQ(answers.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(answers.seen[i].text, expected[i]) << i;
+    EXPECT_EQ(answers.seen[i].title, QStringLiteral("Panic Button Password")) << i;
+  }
+  EXPECT_EQ(answers.seen[0].className, QStringLiteral("QInputDialog"));
+  EXPECT_EQ(answers.seen[3].className, QStringLiteral("QMessageBox"));
+}
+
+// An error in an earlier step of start-up (here a background picture that does not decode)
+// no longer skips the startup password: once the branding was read, the password is asked
+// before the window can show, and Cancel still ends the start.
+TEST(StartupPasswordDialog, AskedEvenAfterAnEarlierError) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "right password");
+    BrandedCopy copy;
+    copy.brand({{"branding.txt", "BookID=privacy\r\nStartUpPassword=s3cret\r\n"},
+                {"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"},
+                {"softart.jpg", "not a picture"}});
+    ErrorCapture errors;
+    ModalAnswers answers;
+    answers.then(cancel ? ModalAnswers::click("SpeedButton2")
+                        : ModalAnswers::typeAndClick(QStringLiteral("s3cret"), "SpeedButton1"));
+    shell::TForm1 form(copy.environment());
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].className, QString::fromLatin1(kStartupDialog));
+    EXPECT_EQ(errors.messages.size(), 1u) << "the picture's error is still shown";
+    EXPECT_EQ(form.StartupRefused(), cancel);
+    EXPECT_EQ(answers.unanswered, 0);
+  }
+}
+
+// Where the branding could not be read, the startup password is not known: the window
+// opens without the copy's sites, and nothing of it reaches the copy's web profile or vault.
+TEST(StartupPasswordDialog, CopyWhoseBrandingWasNotReadOpensWithoutSites) {
+  struct Case {
+    const char* what;
+    ArchiveEntries entries;
+  } cases[] = {
+      {"siteinfo.txt missing", {{"branding.txt", "BookID=privacy\r\nStartUpPassword=s3cret\r\n"}}},
+      {"no branding.txt for BookID", {{"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BrandedCopy copy;
+    copy.brand(c.entries);
+    ErrorCapture errors;
+    ModalAnswers answers;
+    shell::TForm1 form(copy.environment());
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_EQ(errors.messages.size(), 1u);
+    EXPECT_FALSE(form.StartupRefused());
+    EXPECT_FALSE(form.btnstart->isEnabled());
+    form.btnstart->click();
+    EXPECT_TRUE(form.Panel1->isHidden()) << "no bar: no site, page, vault or copy button";
+    for (int n = 1; n <= settings::kSiteCount; ++n)
+      EXPECT_EQ(form.branding().site(n).SiteUrl, "") << n;
+    EXPECT_FALSE(form.sitePages().webProfile().exists());
+    EXPECT_FALSE(std::filesystem::exists(form.sitePages().webProfileFolder().toStdString()));
   }
 }

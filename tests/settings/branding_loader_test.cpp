@@ -134,6 +134,25 @@ TEST_F(Loader, EmptyValuesKeepDefaultsAndFontsFallBack) {
   EXPECT_EQ(settings.site(5).Hidden, "");
 }
 
+// Sizes outside 1 .. 200 points give the label its built-in size, 22 or 28.
+TEST_F(Loader, FontSizeOutsideItsRangeGivesTheBuiltInSize) {
+  const struct Case {
+    const char* value;
+    std::int32_t subtitle, title;
+  } cases[] = {
+      {"1", 1, 1},     {"200", 200, 200},     {"0", 22, 28},           {"-12", 22, 28},
+      {"201", 22, 28}, {"$7FFFFFFF", 22, 28}, {"-2147483648", 22, 28},
+  };
+  for (const Case& c : cases) {
+    const std::string size = c.value;
+    const BrandingOutcome outcome =
+        branding({{"branding.txt", "FontSize=" + size + "\r\nTFontSize=" + size + "\r\n"}});
+    ASSERT_TRUE(outcome.subtitleFont && outcome.titleFont);
+    EXPECT_EQ(outcome.subtitleFont->sizePoints, c.subtitle) << c.value;
+    EXPECT_EQ(outcome.titleFont->sizePoints, c.title) << c.value;
+  }
+}
+
 TEST_F(Loader, WithoutBrandingEntryOnlyNotesAndHiddenPagesAreCleared) {
   settings.site(1).PWNote = "note";
   settings.site(1).Hidden = "http://hidden.example/";

@@ -34,7 +34,10 @@ shell::ShellEnvironment BrandedCopy::environment() {
   env.executablePath = program();
   env.programFolder = folder();
   env.appDataFolder = appData();
-  env.askPanicPassword = [] { return std::optional<QString>(QStringLiteral("panic")); };
+  env.newPanicPassword.ask = [](const QString&) {
+    return std::optional<QString>(QStringLiteral("panic"));
+  };
+  env.newPanicPassword.tell = [](const QString&) {};
   env.openOutside = [this](const QString& address) { openedOutside.push_back(address); };
   return env;
 }

@@ -1,6 +1,7 @@
 #include "vault/vault_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "archive/archive_error.h"
@@ -351,6 +352,51 @@ TEST(VaultSession, CreateKeepsSiteEntriesAndRefusesASecondKey) {
   const std::string before = readFile(path);
   EXPECT_THROW(run.session.createMaster("Again"), VaultError);
   EXPECT_EQ(readFile(path), before);
+}
+
+// master.pwd deleted while the run is unlocked: Create seals the key the run still holds,
+// so the entries sealed before stay readable, in this run and the next.
+TEST(VaultSession, CreateInAnUnlockedRunKeepsItsKey) {
+  TempDir dir;
+  const std::string path = dir.file("pwsafedemo.zip");
+  ProgramRun run(dir);
+  createVault(run.session, "First");
+  run.session.applySite(2, "bob", "pw2", "n2");
+  ASSERT_EQ(runCommand("zip -q -d " + shellQuote(path) + " master.pwd").exitCode, 0);
+
+  ASSERT_EQ(run.session.startMasterDialog(), MasterStart::Create);
+  ASSERT_EQ(run.session.createMaster("Second"), MasterOutcome::Accepted);
+  EXPECT_EQ(run.session.readSite(2).password, "pw2");
+  run.session.applySite(3, "carol", "pw3", "");
+
+  ProgramRun next(dir);
+  ASSERT_EQ(next.session.checkMaster("Second"), MasterOutcome::Accepted);
+  EXPECT_EQ(next.session.readSite(2).id, "bob");
+  EXPECT_EQ(next.session.readSite(3).password, "pw3");
+}
+
+// The vault file is readable by its owner only, and stays so through every update, even
+// when an older copy of the program left it readable to all.
+TEST(VaultSession, VaultFileIsPrivateToItsOwner) {
+  TempDir dir;
+  const mode_t savedMask = ::umask(022);
+  const auto modeOf = [](const std::string& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  ProgramRun run(dir);
+  createVault(run.session, "Secret");
+  const std::string path = run.session.vaultPath();
+  EXPECT_EQ(modeOf(path), 0600u) << "created";
+  run.session.applySite(1, "a", "b", "c");
+  EXPECT_EQ(modeOf(path), 0600u) << "applied";
+  ::chmod(path.c_str(), 0644);
+  run.session.writeField(1, SiteField::Password, "d");
+  EXPECT_EQ(modeOf(path), 0600u) << "a readable vault is narrowed at its next update";
+  ASSERT_EQ(run.session.changeMaster("Other"), MasterOutcome::Accepted);
+  EXPECT_EQ(modeOf(path), 0600u) << "changed";
+  ::umask(savedMask);
 }
 
 // Damaged vault files give the store's or the vault's error; no read rewrites them.

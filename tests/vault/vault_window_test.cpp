@@ -49,7 +49,8 @@ QString shown(const char* message) {
 }
 
 // Answers the modal windows that come up while it lives: information boxes are recorded and
-// confirmed with OK (any other box is recorded as unexpected); the master password dialog
+// confirmed with OK, questions are recorded ("question: " and the text) and answered with
+// `questionAnswer` (any other box is recorded as unexpected); the master password dialog
 // goes to `onMasterDialog`, or is closed when there is none.
 class ModalAnswerer {
  public:
@@ -60,11 +61,16 @@ class ModalAnswerer {
   }
   std::vector<QString> messages;
   std::function<void(Tmasterfrm&)> onMasterDialog;
+  QMessageBox::StandardButton questionAnswer = QMessageBox::No;
 
  private:
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal);
+        box && box->icon() == QMessageBox::Question && box->button(questionAnswer)) {
+      messages.push_back(QStringLiteral("question: ") + box->text());
+      box->button(questionAnswer)->click();
+    } else if (box) {
       const bool plain =
           box->icon() == QMessageBox::Information && box->standardButtons() == QMessageBox::Ok;
       messages.push_back(plain ? box->text() : QStringLiteral("unexpected box: ") + box->text());
@@ -290,7 +296,8 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   EXPECT_EQ(recordState(*w), "none") << "locked";
   EXPECT_TRUE(w->btnmaster->isEnabled() && w->btnclose->isEnabled());
   form.btnpasswordClick();
-  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data()) << "a second click brings the same window forward";
+  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data())
+      << "a second click brings the same window forward";
   EXPECT_EQ(form.findChildren<Tloginpwfrm*>().size(), 1);
 
   // First use: the master password dialog offers Create; afterwards the window is unlocked
@@ -401,7 +408,8 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
 TEST(LoginWindow, NewRunUnlocksWithCheck) {
   MainWindowCopy c("");
   shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+            vault::MasterOutcome::Accepted);
   form.vaultButtons().vaultSession()->applySite(2, "bob", "pw2", "");
   form.lockVault();  // as the next start-up does
   c.clickSite(2);
@@ -433,8 +441,9 @@ TEST(LoginWindow, NewRunUnlocksWithCheck) {
 }
 
 // A record sealed under another vault key (its master.pwd was deleted and a new one made):
-// the error is shown, the window still opens, and nothing can be applied over the record.
-TEST(LoginWindow, UnreadableRecordIsReportedNotOverwritten) {
+// the window still opens, names the site and offers to clear the record; unless the user
+// agrees, nothing can be applied over it. Once cleared, it is filled in anew.
+TEST(LoginWindow, UnreadableRecordIsOfferedForClearing) {
   MainWindowCopy c("");
   shell::TForm1& form = *c.form;
   {
@@ -445,28 +454,55 @@ TEST(LoginWindow, UnreadableRecordIsReportedNotOverwritten) {
     earlier.applySite(3, "carol", "pw3", "");
   }
   ASSERT_EQ(runCommand("zip -q -d " + shellQuote(c.vaultPath()) + " master.pwd").exitCode, 0);
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Second"), vault::MasterOutcome::Accepted);
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Second"),
+            vault::MasterOutcome::Accepted);
   const auto recordsBefore = vaultRecords(c.vaultPath());
 
+  ModalAnswerer answers;
   c.clickSite(3);
-  EXPECT_THROW(form.btnpasswordClick(), vault::SealedEntryError);
+  form.btnpasswordClick();
   Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(answers.messages.size(), 1u);
+  const QString question = answers.messages.front();
+  EXPECT_TRUE(
+      question.startsWith(QStringLiteral("question: The user ID, password and notes of "
+                                         "website 3 cannot be opened")))
+      << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("Clear the login record of website 3")))
+      << question.toStdString();
   EXPECT_EQ(w->edid->text(), QString());
-  EXPECT_EQ(recordState(*w), "none");
+  EXPECT_EQ(recordState(*w), "none") << "No leaves the record locked";
   w->btnapplyClick();
-  EXPECT_EQ(vaultRecords(c.vaultPath()).at("siteinfo3.id"), recordsBefore.at("siteinfo3.id"));
+  EXPECT_EQ(vaultRecords(c.vaultPath()), recordsBefore);
 
   c.clickSite(1);  // other sites work as before
   EXPECT_EQ(recordState(*w), "all");
+
+  answers.messages.clear();
+  answers.questionAnswer = QMessageBox::Yes;
+  c.clickSite(3);
+  ASSERT_EQ(answers.messages.size(), 1u);
+  EXPECT_EQ(recordState(*w), "all");
+  EXPECT_EQ(w->edid->text(), QString());
+  EXPECT_EQ(w->edpw->text(), QString());
+  EXPECT_EQ(form.vaultButtons().vaultSession()->readSite(3).id, "");
+  w->edid->setText(QStringLiteral("carol"));
+  w->btnapplyClick();
+  EXPECT_EQ(form.vaultButtons().vaultSession()->readSite(3).id, "carol");
+  EXPECT_EQ(vaultRecords(c.vaultPath()).at("master.pwd"), recordsBefore.at("master.pwd"))
+      << "only the site's own entries are rewritten";
+  EXPECT_TRUE(c.errors.messages.empty()) << c.errors.messages.front();
 }
 
 TEST(CopyButtons, MessagesAndClipboard) {
   MainWindowCopy c("");
   shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
-  form.vaultButtons().vaultSession()->applySite(2, "bob", "", "");  // a password applied empty counts as none
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+            vault::MasterOutcome::Accepted);
+  form.vaultButtons().vaultSession()->applySite(2, "bob", "",
+                                                "");  // a password applied empty counts as none
   form.lockVault();
   c.clickSite(2);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -475,7 +511,8 @@ TEST(CopyButtons, MessagesAndClipboard) {
   form.CopyUserPass(0);
   EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kCopyNeedsMaster)});
   EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-  ASSERT_EQ(form.vaultButtons().vaultSession()->checkMaster("Secret"), vault::MasterOutcome::Accepted);
+  ASSERT_EQ(form.vaultButtons().vaultSession()->checkMaster("Secret"),
+            vault::MasterOutcome::Accepted);
 
   struct Case {
     const char* what;
@@ -526,4 +563,44 @@ TEST(CopyButtons, MessagesAndClipboard) {
   w->btnpwClick();  // an empty field leaves the clipboard as it is
   EXPECT_EQ(clipboardText(), QStringLiteral("typed-id"));
   EXPECT_TRUE(c.errors.messages.empty()) << c.errors.messages.front();
+}
+
+// A copied password leaves the clipboard once its time is up, unless something else was
+// copied over it; a copied user ID stays.
+TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
+  EXPECT_EQ(vault::kPasswordClipboardTime, std::chrono::seconds(30));
+  vault::passwordClipboardTime() = std::chrono::milliseconds(200);
+  MainWindowCopy c("");
+  shell::TForm1& form = *c.form;
+  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+            vault::MasterOutcome::Accepted);
+  form.vaultButtons().vaultSession()->applySite(2, "stored-id", "stored-pw", "");
+  c.clickSite(2);
+  form.btnpasswordClick();
+  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
+  ASSERT_TRUE(w);
+  w->edid->setText(QStringLiteral("bob"));
+  w->edpw->setText(QStringLiteral("pw2"));
+
+  struct Case {
+    const char* what;
+    std::function<void()> copy;
+    const char* copiedOver;  // copied by the user afterwards, or nullptr
+    QString after;           // the clipboard once the time is up
+  } cases[] = {
+      {"password", [&] { w->btnpwClick(); }, nullptr, QString()},
+      {"user ID", [&] { w->btnidClick(); }, nullptr, QStringLiteral("bob")},
+      {"password, then other text", [&] { w->btnpwClick(); }, "other", QStringLiteral("other")},
+      {"\"P\"", [&] { form.CopyUserPass(1); }, nullptr, QString()},
+      {"\"U\"", [&] { form.CopyUserPass(0); }, nullptr, QStringLiteral("stored-id")},
+  };
+  for (const Case& k : cases) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    k.copy();
+    EXPECT_NE(clipboardText(), QStringLiteral("before")) << k.what;
+    if (k.copiedOver) QGuiApplication::clipboard()->setText(QString::fromLatin1(k.copiedOver));
+    QTest::qWait(500);
+    EXPECT_EQ(clipboardText(), k.after) << k.what;
+  }
+  vault::passwordClipboardTime() = vault::kPasswordClipboardTime;
 }
