@@ -1,0 +1,92 @@
+#include "browsing/navigation_guard.h"
+
+namespace vantor::browsing {
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AddressScheme addressScheme(std::string_view address) {
+  if (startsWithNoCase(address, "http:") || startsWithNoCase(address, "https:"))
+    return AddressScheme::Web;
+  if (startsWithNoCase(address, "mailto:")) return AddressScheme::Mail;
+  if (startsWithNoCase(address, "blob:")) return AddressScheme::Blob;
+  if (startsWithNoCase(address, "data:")) return AddressScheme::Data;
+  return AddressScheme::Other;
+}
+
+std::string_view blobOrigin(std::string_view address) {
+  if (addressScheme(address) != AddressScheme::Blob) return {};
+  return address.substr(5);
+}
+
+NavigationDecision NavigationGuard::decide(std::string_view address,
+                                           const NavigationContext& context, const Policy& policy) {
+  const NavigationDecision decision = policy(address);
+  // A site that roams freely lets mail links go, but the engine opens no mail program: the
+  // user's own click on one is handed out instead.
+  if (decision.action == NavigationDecision::Action::LetGo &&
+      addressScheme(address) == AddressScheme::Mail) {
+    if (context.userStarted && context.mainFrame)
+      return NavigationDecision::openOutside(std::string(address));
+    return NavigationDecision::cancel();
+  }
+  if (decision.action == NavigationDecision::Action::LetGo) {
+    // A new page in front starts a new page load.
+    if (context.mainFrame && !context.redirect) handedOutThisLoad_.clear();
+    return decision;
+  }
+  // The policy cancels without handing out only what must not load at all (the ad server).
+  if (decision.action == NavigationDecision::Action::Cancel) return decision;
+
+  // The engine asks about a redirect only for a request it was let make; where the server
+  // sends it is the site's own affair, as long as it stays on the web.
+  if (context.redirect) {
+    return addressScheme(address) == AddressScheme::Web ? NavigationDecision::letGo()
+                                                        : NavigationDecision::cancel();
+  }
+  return handOut(decision, context, policy);
+}
+
+NavigationDecision NavigationGuard::handOut(const NavigationDecision& decision,
+                                            const NavigationContext& context,
+                                            const Policy& policy) {
+  const std::string& outside = decision.outsideAddress;
+  switch (addressScheme(outside)) {
+    case AddressScheme::Web:
+      if (context.userStarted) return decision;
+      // A frame never sends the user anywhere by itself.
+      if (!context.mainFrame) return NavigationDecision::cancel();
+      // A page that moves itself elsewhere (a sign-in page on another host) is handed out
+      // once; a page that keeps trying gets no second tab.
+      if (!handedOutThisLoad_.insert(outside).second) return NavigationDecision::cancel();
+      return decision;
+    case AddressScheme::Mail:
+      return context.userStarted && context.mainFrame ? decision : NavigationDecision::cancel();
+    case AddressScheme::Blob: {
+      // The site's own blob (a PDF viewer, a receipt) loads; nobody else's does.
+      const std::string_view origin = blobOrigin(outside);
+      if (!origin.empty() && policy(origin).action == NavigationDecision::Action::LetGo)
+        return NavigationDecision::letGo();
+      return NavigationDecision::cancel();
+    }
+    case AddressScheme::Data:
+      // A frame of an allowed page may show content the page made itself; the page in front
+      // is never replaced by such content.
+      return context.mainFrame ? NavigationDecision::cancel() : NavigationDecision::letGo();
+    case AddressScheme::Other:
+      break;
+  }
+  return NavigationDecision::cancel();
+}
+
+}  // namespace vantor::browsing
