@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/local_http_server.h"
-#include "support/modal_watcher.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "update/exit_check.h"
 #include "update/exit_progress_window.h"
 #include "update/window_network.h"
@@ -96,7 +96,8 @@ TEST_F(ExitCheckWindow, ServerOnlineShowsTheHourglassAndJudgesThePage) {
 TEST_F(ExitCheckWindow, ServerOnlineRestoresTheCursorWhenTheFetchFails) {
   brand("/news");
   shell::TForm1 form(copy.environment());
-  net.fetchUncached = [](const std::string&, const update::ChunkSink&) -> update::FetchResult {
+  net.fetchUncached = [](const std::string&, const update::ChunkSink&,
+                         std::chrono::milliseconds) -> update::FetchResult {
     throw std::runtime_error("out of memory");
   };
   update::NetworkAccessOverride network(net);
