@@ -14,6 +14,7 @@ HttpLoginDialog::HttpLoginDialog(const QString& site, const QString& realm, QWid
     : QDialog(parent) {
   setObjectName(QStringLiteral("httplogin"));
   setWindowTitle(tr("Sign in"));
+  setMinimumWidth(340);
   auto* layout = new QFormLayout(this);
   QString text = tr("%1 asks for a user name and password.").arg(site);
   if (!realm.isEmpty()) text += QLatin1Char('\n') + tr("The site says: %1").arg(realm);
