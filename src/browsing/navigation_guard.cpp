@@ -3,24 +3,24 @@
 namespace vantor::browsing {
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
+// The scheme of an address, lower-cased: what comes before its first ':'.
+std::string schemeOf(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return {};
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return scheme;
 }
 
 }  // namespace
 
 AddressScheme addressScheme(std::string_view address) {
-  if (startsWithNoCase(address, "http:") || startsWithNoCase(address, "https:"))
-    return AddressScheme::Web;
-  if (startsWithNoCase(address, "mailto:")) return AddressScheme::Mail;
-  if (startsWithNoCase(address, "blob:")) return AddressScheme::Blob;
-  if (startsWithNoCase(address, "data:")) return AddressScheme::Data;
+  const std::string scheme = schemeOf(address);
+  if (scheme == "http" || scheme == "https") return AddressScheme::Web;
+  if (scheme == "mailto") return AddressScheme::Mail;
+  if (scheme == "blob") return AddressScheme::Blob;
+  if (scheme == "data") return AddressScheme::Data;
   return AddressScheme::Other;
 }
 
