@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include "../privacy/modal_answers.h"
+#include "support/local_http_server.h"
 #include "browsing/browser_profile.h"
 #include "browsing/disk_cache.h"
 #include "browsing/embedded_browser.h"
@@ -21,7 +22,6 @@
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
-#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
