@@ -56,7 +56,12 @@ QWebEngineView* EmbeddedBrowser::ensureView() {
   page_ = new BrowserPage(
       profile_(), [input = input_] { return input->actedRecently(); }, view_);
   QWebEngineSettings* s = page_->settings();
-  s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // An address the engine can't load (mailto:, a program's own scheme) would be handed to
+  // the desktop by the engine itself. It does so only for the user's click and only once
+  // acceptNavigationRequest has let it go, which the guard never does: the user's mail
+  // links are handed out by the guard instead. (With no such addresses allowed at all, the
+  // engine would drop even the user's mail link unasked.)
+  s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
   s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
   s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);

@@ -8,7 +8,7 @@
 // may cancel) and commandStateChange (command 1: can go forward, command 2: can go back).
 // A browser given navigation rules applies them itself instead: the policy's decision,
 // passed through the guard of navigation_guard.h, which alone may hand an address out.
-// No browser ever starts another program for an address it can't load itself.
+// No browser lets the engine start another program for an address it can't load itself.
 
 #include <QWidget>
 #include <functional>

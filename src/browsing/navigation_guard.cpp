@@ -13,6 +13,12 @@ std::string schemeOf(std::string_view address) {
   return scheme;
 }
 
+// The engine's own pages and scripts, which it runs itself.
+bool loadsInside(std::string_view address) {
+  const std::string scheme = schemeOf(address);
+  return scheme == "about" || scheme == "javascript";
+}
+
 }  // namespace
 
 AddressScheme addressScheme(std::string_view address) {
@@ -41,6 +47,9 @@ NavigationDecision NavigationGuard::decide(std::string_view address,
     return NavigationDecision::cancel();
   }
   if (decision.action == NavigationDecision::Action::LetGo) {
+    // A scheme the engine can't load would make it start another program: never let go.
+    if (addressScheme(address) == AddressScheme::Other && !loadsInside(address))
+      return NavigationDecision::cancel();
     // A new page in front starts a new page load.
     if (context.mainFrame && !context.redirect) handedOutThisLoad_.clear();
     return decision;

@@ -5,7 +5,8 @@
 // start another program without the user's action:
 //
 // - only http and https addresses are handed out, and mailto when the user started the
-//   navigation in the page itself (the main frame); any other scheme is cancelled;
+//   navigation in the page itself (the main frame); any other scheme is cancelled, also
+//   where the policy lets everything go, so the engine never starts another program;
 // - a frame that a page loads by itself on another site is cancelled, not handed out; a
 //   navigation the user started inside a frame (a click on its link) is handed out;
 // - a page that moves itself to another site is handed out at most once per address and

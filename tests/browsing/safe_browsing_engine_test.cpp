@@ -150,6 +150,23 @@ TEST_F(SafeBrowsingTest, PageMovingAwayIsHandedOutOnceAndCustomSchemesNever) {
   EXPECT_TRUE(desktop.opened.empty());
 }
 
+// The user's click on a mail link is handed out; the engine itself starts nothing for it,
+// nor for the user's click on a program's own scheme.
+TEST_F(SafeBrowsingTest, UsersMailLinkIsHandedOutAndNoProgramStarted) {
+  server.routeBytes("/home", html(cornerLink("mailto:me@site.test") +
+                                  "<a href='someapp://run' style='display:block;position:absolute;"
+                                  "left:0;top:200px;width:300px;height:80px'>run</a>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  clickCorner();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !handedOut.empty(); }, kTimeoutMs));
+  EXPECT_EQ(handedOut, std::vector<std::string>{"mailto:me@site.test"});
+  QTest::mouseClick(browser.view()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 220));
+  QTest::qWait(1000);
+  EXPECT_EQ(handedOut.size(), 1u);
+  EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front().toString().toStdString();
+  EXPECT_EQ(browser.currentAddress().toStdString(), at("site.test", "/home"));
+}
+
 // The engine asks about server redirects; one that follows a navigation that was let go
 // loads inside, on whatever web host the server names. One to a custom scheme goes nowhere.
 TEST_F(SafeBrowsingTest, ServerRedirectOfAnAllowedNavigationLoadsInside) {
