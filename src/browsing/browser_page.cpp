@@ -1,13 +1,56 @@
 #include "browsing/browser_page.h"
 
+#include <QAuthenticator>
+#include <QWebEngineView>
+
+#include "browsing/http_login_dialog.h"
+
 namespace vantor::browsing {
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool userActedRecently) {
+  switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:  // the program's load of an address
+    case QWebEnginePage::NavigationTypeBackForward:
+    case QWebEnginePage::NavigationTypeReload:
+      return true;
+    case QWebEnginePage::NavigationTypeLinkClicked:  // also a script moving the page
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+      return userActedRecently;
+    default:
+      return false;
+  }
+}
 
-// Whole pages and the frames inside them pass the same rules.
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> userActedRecently,
+                         QObject* parent)
+    : QWebEnginePage(profile, parent), userActedRecently_(std::move(userActedRecently)) {
+  connect(this, &QWebEnginePage::authenticationRequired, this,
+          [this](const QUrl& url, QAuthenticator* authenticator) {
+            askForHttpLogin(QWebEngineView::forPage(this), url, authenticator);
+          });
+}
+
+void BrowserPage::loadFromNewWindow(const QUrl& url, bool userStarted) {
+  fromNewWindow_ = true;
+  newWindowByUser_ = userStarted;
+  load(url);
+}
+
+bool BrowserPage::startedByUser(NavigationType type) {
+  if (type == NavigationTypeTyped && fromNewWindow_) {
+    fromNewWindow_ = false;
+    return newWindowByUser_;
+  }
+  return navigationStartedByUser(type, userActedRecently_());
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  NavigationContext context;
+  context.mainFrame = isMainFrame;
+  context.redirect = type == NavigationTypeRedirect;
+  context.userStarted = startedByUser(type);
   bool cancel = false;
-  emit navigationRequested(url, cancel);
+  emit navigationRequested(url, context, cancel);
   return !cancel;
 }
 
@@ -18,12 +61,15 @@ namespace {
 // swap in a fresh page and lose the browser's history.
 class NewWindowCatcher : public QWebEnginePage {
  public:
-  NewWindowCatcher(QWebEngineProfile* profile, BrowserPage* target) : QWebEnginePage(profile, target), target_(target) {}
+  NewWindowCatcher(QWebEngineProfile* profile, BrowserPage* target)
+      : QWebEnginePage(profile, target), target_(target) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (target_) {
-      target_->load(url);  // passes the navigation rules of the browser itself
+      // Passes the navigation rules of the browser itself: as the user's when the user has
+      // just clicked or typed in it (the engine reports a script's window.open like a link).
+      target_->loadFromNewWindow(url, target_->userActedRecently());
       target_ = nullptr;
     }
     deleteLater();
@@ -37,6 +83,8 @@ class NewWindowCatcher : public QWebEnginePage {
 }  // namespace
 
 // target=_blank and window.open load in this same browser.
-QWebEnginePage* BrowserPage::createWindow(WebWindowType) { return new NewWindowCatcher(profile(), this); }
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+  return new NewWindowCatcher(profile(), this);
+}
 
 }  // namespace vantor::browsing

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QWebEngineProfile>
 
+#include "browsing/downloads.h"
 #include "browsing/run_traces.h"
 
 namespace vantor::browsing {
@@ -25,6 +26,7 @@ QWebEngineProfile* BrowserProfile::get() {
   profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   traces_ = std::make_unique<RunTraces>(profile_.get());
+  downloads_ = std::make_unique<Downloads>(profile_.get());
   return profile_.get();
 }
 

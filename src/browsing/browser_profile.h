@@ -1,7 +1,8 @@
 #pragma once
 // The one web profile all browsers of a copy share: cookies, storage and the HTTP cache on
 // disk, in a folder of the copy's own, so two branded copies never share a login. Made on
-// first use, so the start page shows without the web engine running.
+// first use, so the start page shows without the web engine running. Its downloads are
+// saved where the user says (downloads.h).
 
 #include <QString>
 #include <functional>
@@ -11,6 +12,7 @@ class QWebEngineProfile;
 
 namespace vantor::browsing {
 
+class Downloads;
 class RunTraces;
 
 class BrowserProfile {
@@ -31,6 +33,7 @@ class BrowserProfile {
   std::function<QString()> folder_;
   std::unique_ptr<RunTraces> traces_;  // outlives the profile, which calls its recorder
   std::unique_ptr<QWebEngineProfile> profile_;
+  std::unique_ptr<Downloads> downloads_;  // goes before the profile it listens to
 };
 
 }  // namespace vantor::browsing

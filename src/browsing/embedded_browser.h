@@ -6,9 +6,14 @@
 // The engine's events are turned into the two the program's rules are written against:
 // beforeNavigate (every navigation of the page or of a frame inside it, which the handler
 // may cancel) and commandStateChange (command 1: can go forward, command 2: can go back).
+// A browser given navigation rules applies them itself instead: the policy's decision,
+// passed through the guard of navigation_guard.h, which alone may hand an address out.
+// No browser lets the engine start another program for an address it can't load itself.
 
 #include <QWidget>
 #include <functional>
+
+#include "browsing/navigation_guard.h"
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -16,6 +21,7 @@ class QWebEngineView;
 namespace vantor::browsing {
 
 class BrowserPage;
+class UserInputClock;
 
 class EmbeddedBrowser : public QWidget {
   Q_OBJECT
@@ -28,6 +34,11 @@ class EmbeddedBrowser : public QWidget {
 
   static constexpr int kCommandForward = 1;
   static constexpr int kCommandBack = 2;
+
+  // Every navigation from now on is decided by `policy` and the guard; what they hand out
+  // goes to `openOutside`. The policy is asked at the time of each navigation.
+  void setNavigationRules(NavigationGuard::Policy policy,
+                          std::function<void(const std::string& address)> openOutside);
 
   // Starts loading `address`; an address that is empty once blanks are trimmed does nothing.
   void navigate(const QString& address);
@@ -45,14 +56,20 @@ class EmbeddedBrowser : public QWidget {
   void releaseView();
 
  signals:
-  // Raised for every navigation of the page and its frames; set `cancel` to stop it.
+  // Raised for every navigation of the page and its frames while the browser has no rules;
+  // set `cancel` to stop it.
   void beforeNavigate(const QString& address, bool& cancel);
   void commandStateChange(int command, bool enable);
 
  private:
   QWebEngineView* ensureView();
+  void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
 
   std::function<QWebEngineProfile*()> profile_;
+  NavigationGuard::Policy policy_;
+  std::function<void(const std::string&)> openOutside_;
+  NavigationGuard guard_;
+  UserInputClock* input_ = nullptr;
   QWebEngineView* view_ = nullptr;
   BrowserPage* page_ = nullptr;
 };

@@ -1,7 +1,14 @@
 #include "browsing/navigation_policy.h"
 
+#include <idn2.h>
+
 #include <cstddef>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <utility>
+
+#include "platform/codepage.h"
 
 namespace vantor::browsing {
 
@@ -121,6 +128,27 @@ std::string_view stripped(std::string_view address) {
   return address;
 }
 
+// The host as the engine reports it: a name with letters beyond ASCII (bytes of the ANSI
+// code page, as a settings file holds it) in its ASCII form ("xn--..."), lower-cased. A name
+// that has no such form stays as it is and so matches nothing the engine reports.
+std::string comparableHost(std::string_view host) {
+  std::string lower = lowerCased(host);
+  bool ascii = true;
+  for (char c : lower) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return lower;
+  std::string utf8;
+  try {
+    utf8 = platform::ansiToUtf8(lower);
+  } catch (const std::exception&) {
+    return lower;
+  }
+  char* converted = nullptr;
+  if (idn2_to_ascii_8z(utf8.c_str(), &converted, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK)
+    return lower;
+  std::unique_ptr<char, decltype(&std::free)> owner(converted, std::free);
+  return lowerCased(converted);
+}
+
 // Hands an address out, unless there is nothing to hand out.
 NavigationDecision cancelOrOpenOutside(std::string_view address) {
   if (address.empty()) return NavigationDecision::cancel();
@@ -170,8 +198,8 @@ NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::str
     return NavigationDecision::letGo();
   }
   // An address without a host is never the site's own.
-  const std::string domain = lowerCased(GetDomain(url));
-  if (!domain.empty() && IsSameDomain(lowerCased(GetDomain(site.SiteUrl)), domain)) {
+  const std::string domain = comparableHost(GetDomain(url));
+  if (!domain.empty() && IsSameDomain(comparableHost(GetDomain(site.SiteUrl)), domain)) {
     return NavigationDecision::letGo();
   }
   return cancelOrOpenOutside(url);
@@ -182,8 +210,8 @@ NavigationDecision decideFixedPageNavigation(std::string_view reference, std::st
 
   const std::string_view url = stripped(address);
   if (IsInBlockList(url)) return NavigationDecision::cancel();
-  const std::string domain = lowerCased(GetDomain(url));
-  if (!domain.empty() && domain == lowerCased(GetDomain(reference))) {
+  const std::string domain = comparableHost(GetDomain(url));
+  if (!domain.empty() && domain == comparableHost(GetDomain(reference))) {
     return NavigationDecision::letGo();
   }
   return cancelOrOpenOutside(url);

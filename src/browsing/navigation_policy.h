@@ -8,7 +8,8 @@
 //
 // Addresses are bytes in the ANSI code page, as the browser reports them (best in their
 // encoded form: host names in punycode, other bytes percent-escaped). Letter case is folded
-// for A to Z only.
+// for A to Z only. Host names are compared in their ASCII form, so a site whose address in
+// the settings holds letters beyond ASCII matches the "xn--" name the engine reports.
 
 #include <array>
 #include <string>

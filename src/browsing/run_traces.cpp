@@ -81,7 +81,10 @@ std::vector<CacheEntry> RunTraces::addressEntries() const {
 }
 
 std::vector<QString> RunTraces::diskCacheFolders(const QString& cachePath) {
-  return {cachePath + QStringLiteral("/Cache/Cache_Data")};
+  // The HTTP cache, and the compiled scripts the engine keeps by the addresses they came from.
+  return {cachePath + QStringLiteral("/Cache/Cache_Data"),
+          cachePath + QStringLiteral("/Code Cache/js"),
+          cachePath + QStringLiteral("/Code Cache/wasm")};
 }
 
 RemovedTraces RunTraces::removeSince(const QDateTime& since,

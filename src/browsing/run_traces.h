@@ -3,7 +3,8 @@
 // the profile is made, and its removal at exit. Cookies: every cookie the engine adds or
 // changes is recorded with the time (the engine reports none for cookies it loads from
 // disk, so older cookies are never recorded). Addresses: every page and frame address the
-// browsers request, with the time. Cached files: read from the disk cache folder itself.
+// browsers request, with the time. Cached files: read from the disk cache folders themselves
+// (the HTTP cache and the cache of compiled scripts).
 // Which of them go is decided by the cleanup rule of cache_cleanup.h.
 
 #include <QDateTime>
@@ -57,7 +58,8 @@ class RunTraces : public QObject {
                             const std::vector<VisitedAddress>& moreAddresses,
                             int cookieWaitMs = 5000);
 
-  // The disk cache folders of the profile, by where the engine keeps them.
+  // The disk cache folders of the profile, by where the engine keeps them; the HTTP cache
+  // first.
   static std::vector<QString> diskCacheFolders(const QString& cachePath);
 
  private:

@@ -24,33 +24,30 @@ void fillPage(QWidget* page, QWidget* content) {
   layout->addWidget(content);
 }
 
-// The engine reports addresses encoded (punycode hosts, escaped bytes): plain ASCII, which the
-// ANSI code page holds as it is.
-std::string addressText(const QString& address) { return address.toStdString(); }
-
 }  // namespace
 
 SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent)
     : QObject(parent), c_(controls), context_(std::move(context)) {
   webProfile_ = std::make_unique<BrowserProfile>([this] { return webProfileFolder(); });
   for (int i = 0; i < settings::kSiteCount; ++i) {
-    auto* browser = makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
+    auto* browser =
+        makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
     browser->setProperty("tag", i);
     wbsite_[static_cast<std::size_t>(i)] = browser;
-    connect(browser, &EmbeddedBrowser::beforeNavigate, this,
-            [this, i](const QString& address, bool& cancel) { wbBeforeNavigate(i, address, cancel); });
+    browser->setNavigationRules([this, i](std::string_view a) { return wbBeforeNavigate(i, a); },
+                                [this](const std::string& a) { openOutside(a); });
   }
   wbfree_ = makeBrowser(QStringLiteral("wbfree"), c_.pf);
   wbcamera_ = makeBrowser(QStringLiteral("wbcamera"), c_.pc);
   EmbeddedWB1_ = makeBrowser(QStringLiteral("EmbeddedWB1"), c_.pstartbutton);
   // The reference address is read when the event comes, as the settings may have changed.
   const settings::BrandingSettings& b = context_.branding;
-  connect(wbfree_, &EmbeddedBrowser::beforeNavigate, this,
-          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.FreeUrl, a, c); });
-  connect(wbcamera_, &EmbeddedBrowser::beforeNavigate, this,
-          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.CameraUrl, a, c); });
-  connect(EmbeddedWB1_, &EmbeddedBrowser::beforeNavigate, this,
-          [this, &b](const QString& a, bool& c) { fixedPageBeforeNavigate(b.StartButton, a, c); });
+  const std::pair<EmbeddedBrowser*, const std::string*> fixedPages[] = {
+      {wbfree_, &b.FreeUrl}, {wbcamera_, &b.CameraUrl}, {EmbeddedWB1_, &b.StartButton}};
+  for (const auto& [browser, reference] : fixedPages)
+    browser->setNavigationRules(
+        [this, reference](std::string_view a) { return fixedPageBeforeNavigate(*reference, a); },
+        [this](const std::string& a) { openOutside(a); });
 }
 
 SitePages::~SitePages() {
@@ -75,9 +72,10 @@ std::array<EmbeddedBrowser*, 13> SitePages::allBrowsers() const {
 }
 
 QString SitePages::webProfileFolder() const {
-  const QString program = QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
-  return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + program + QLatin1Char('-') +
-         ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+  const QString program =
+      QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
+  return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + program +
+         QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
 }
 
 void SitePages::showStartButtonPage() {
@@ -170,21 +168,23 @@ void SitePages::wbCommandStateChange(int command, bool enable) {
   if (command == EmbeddedBrowser::kCommandBack) c_.btnwbback->setEnabled(enable);
 }
 
-// The browser only applies what the policy decided.
-void SitePages::applyNavigationDecision(const NavigationDecision& decision, bool& cancel) {
-  cancel = decision.cancelsNavigation();
-  if (decision.action == NavigationDecision::Action::OpenOutside && context_.openOutside)
-    context_.openOutside(ui::fromAnsi(decision.outsideAddress));
+// What a browser hands out (the guard of each browser has let it leave) opens in the
+// user's default browser.
+void SitePages::openOutside(const std::string& address) {
+  if (context_.openOutside) context_.openOutside(ui::fromAnsi(address));
 }
 
-void SitePages::wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel) {
-  applyNavigationDecision(
-      decideSiteNavigation(context_.branding.sites[static_cast<std::size_t>(siteIndex)], addressText(address)),
-      cancel);
+// The policy's decisions; each browser applies them through its guard (navigation_guard.h).
+// The engine reports addresses encoded (punycode hosts, escaped bytes): plain ASCII, which
+// the ANSI code page holds as it is.
+NavigationDecision SitePages::wbBeforeNavigate(int siteIndex, std::string_view address) const {
+  return decideSiteNavigation(context_.branding.sites[static_cast<std::size_t>(siteIndex)],
+                              address);
 }
 
-void SitePages::fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel) {
-  applyNavigationDecision(decideFixedPageNavigation(reference, addressText(address)), cancel);
+NavigationDecision SitePages::fixedPageBeforeNavigate(const std::string& reference,
+                                                      std::string_view address) const {
+  return decideFixedPageNavigation(reference, address);
 }
 
 }  // namespace vantor::browsing

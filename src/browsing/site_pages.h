@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "settings/branding_settings.h"
 
@@ -97,9 +98,10 @@ class SitePages : public QObject {
   EmbeddedBrowser* makeBrowser(const QString& name, QWidget* page);
   bool DoHiddenUrl(int siteIndex);
   void wbCommandStateChange(int command, bool enable);
-  void wbBeforeNavigate(int siteIndex, const QString& address, bool& cancel);
-  void fixedPageBeforeNavigate(const std::string& reference, const QString& address, bool& cancel);
-  void applyNavigationDecision(const NavigationDecision& decision, bool& cancel);
+  NavigationDecision wbBeforeNavigate(int siteIndex, std::string_view address) const;
+  NavigationDecision fixedPageBeforeNavigate(const std::string& reference,
+                                             std::string_view address) const;
+  void openOutside(const std::string& address);
   std::array<EmbeddedBrowser*, 13> allBrowsers() const;
 
   SitePagesControls c_;

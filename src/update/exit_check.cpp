@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/private_temp_folder.h"
 #include "platform/user_folders.h"
 
 namespace vantor::update {
@@ -153,7 +154,7 @@ void writeStoredLength(const std::string& path, std::int64_t length) {
 }
 
 ExitCheckFiles exitCheckFiles() {
-  return {platform::tempFolder() + "/" + kDownloadFileName,
+  return {platform::privateTempFolder() + "/" + kDownloadFileName,
           platform::appDataFolder() + "/" + kStoredLengthFileName};
 }
 

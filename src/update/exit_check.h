@@ -44,11 +44,12 @@ std::int64_t readStoredLength(const std::string& path);
 void writeStoredLength(const std::string& path, std::int64_t length);
 
 struct ExitCheckFiles {
-  std::string download;      // in the temporary folder
+  std::string download;      // in this user's private temporary folder
   std::string storedLength;  // in the application-data folder
 };
-// The download file in the temporary folder and the stored length in the application-data
-// folder.
+// The download file in this user's private temporary folder (platform/private_temp_folder.h)
+// and the stored length in the application-data folder. The download is limited to
+// kTransferTimeLimit and kTransferSizeCap like every transfer.
 ExitCheckFiles exitCheckFiles();
 
 struct Placement {

@@ -2,6 +2,7 @@
 // The reachability test run before the start-button page is shown, and the network
 // operations it and the exit-time check rely on, gathered so tests can replace them.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,7 +19,10 @@ inline constexpr const char* kProbeHost = "www.wikipedia.org";
 struct NetworkAccess {
   std::function<bool()> internetConnected;
   std::function<int(const std::string& host)> ping;
-  std::function<FetchResult(const std::string& url, const ChunkSink& sink)> fetchUncached;
+  // Gives up after `timeLimit` (see TFtp::timeLimit).
+  std::function<FetchResult(const std::string& url, const ChunkSink& sink,
+                            std::chrono::milliseconds timeLimit)>
+      fetchUncached;
   std::function<std::int64_t(const std::string& url, const std::string& path,
                              const std::function<void()>& onChunk)>
       downloadToFile;
@@ -44,10 +48,28 @@ class NotFoundScanner {
   bool markerSeen_ = false;
 };
 
+// How long the whole reachability test may take; a server that hasn't given its page by
+// then counts as offline.
+inline constexpr std::chrono::milliseconds kServerOnlineLimit{15000};
+
 // True when the internet is connected, the probe host answers a ping, and `url` can be
 // fetched from its server with a body that is not empty and doesn't look like a not-found
-// page. The busy cursor shows for the whole test and is cleared on every way out.
-bool ServerOnline(const std::string& url, const NetworkAccess& net, const BusyCursorFn& busy = {});
+// page. The busy cursor shows for the whole test and is cleared on every way out. The
+// fetch ends by `deadline`.
+bool ServerOnline(
+    const std::string& url, const NetworkAccess& net, const BusyCursorFn& busy = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+
+// Lets the caller's window run while a test waits, for at most the time given.
+using WaitFn = std::function<void(std::chrono::milliseconds atMost)>;
+
+// ServerOnline with its network work on a thread of its own, so the caller's window keeps
+// painting: `wait` runs until the answer is there or `limit` has passed, which counts as
+// offline. A test still running then is left to end by itself (every step of it has its
+// own time limit) and its answer is dropped.
+bool ServerOnlineWithin(const std::string& url, const NetworkAccess& net,
+                        std::chrono::milliseconds limit, const WaitFn& wait,
+                        const BusyCursorFn& busy = {});
 
 // The start button's choice: true to open the start-button page, false to open site 1.
 // With the start-button page switched off no network test runs.

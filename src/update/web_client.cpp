@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <memory>
@@ -64,6 +65,9 @@ class Transfer {
                      static_cast<long>(settings.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
+    sizeCap_ = settings.sizeCap;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
@@ -122,11 +126,15 @@ class Transfer {
     auto* t = static_cast<Transfer*>(self);
     std::string_view chunk(data, size * count);
     if (!t->opened_ && !t->markOpened()) return 0;
+    if (chunk.size() > t->sizeCap_ - t->received_) return 0;  // past the size cap
+    t->received_ += chunk.size();
     if (!t->guard([&] { return !t->onBody || t->onBody(chunk); })) return 0;
     return chunk.size();
   }
 
   CURL* curl_;
+  std::uint64_t sizeCap_ = 0;
+  std::uint64_t received_ = 0;
   bool opened_ = false;
   bool redirecting_ = false;
   bool stopped_ = false;

@@ -25,6 +25,10 @@ inline constexpr const char* kUserAgent = "NQP";
 inline constexpr std::size_t kChunkSize = 2048;
 inline constexpr std::size_t kNotFoundWindow = 1024;
 inline constexpr std::chrono::milliseconds kPingTimeout{5000};
+// What one transfer may take at most, unless its caller sets less: a page that never ends
+// would otherwise hold the program, or fill the disk or memory.
+inline constexpr std::chrono::milliseconds kTransferTimeLimit{60000};
+inline constexpr std::uint64_t kTransferSizeCap = 16 * 1024 * 1024;
 
 // Receives the body of a fetched page chunk by chunk; returning false stops the transfer.
 using ChunkSink = std::function<bool(std::string_view chunk)>;
@@ -32,8 +36,9 @@ using ChunkSink = std::function<bool(std::string_view chunk)>;
 enum class FetchResult {
   Complete,    // the whole body arrived
   Stopped,     // the sink asked to stop
-  CannotOpen,  // no response: the host can't be resolved or reached, too many redirects
-  BrokenOff,   // the response ended early or stalled
+  CannotOpen,  // no response: the host can't be resolved or reached, too many redirects, or
+               // no answer within the time limit
+  BrokenOff,   // the response ended early, stalled, ran past the time limit or the size cap
 };
 
 class TFtp {
@@ -44,6 +49,11 @@ class TFtp {
   // than one byte per second for stallTime. Without them a dead server could hang the exit.
   std::chrono::seconds connectTimeout{60};
   std::chrono::seconds stallTime{60};
+  // The whole transfer, from the request to the last byte, ends within timeLimit and moves
+  // at most sizeCap bytes of body; past either it counts as broken off (as not opened when
+  // the server has not answered yet).
+  std::chrono::milliseconds timeLimit = kTransferTimeLimit;
+  std::uint64_t sizeCap = kTransferSizeCap;
 
   // True when the system has a default route on an interface that is up.
   bool InternetConnected() const;

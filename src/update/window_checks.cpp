@@ -8,6 +8,7 @@
 #include "ui/error_report.h"
 #include "update/exit_check.h"
 #include "update/exit_progress_window.h"
+#include "update/input_free_wait.h"
 #include "update/news_window.h"
 #include "update/server_online.h"
 #include "update/window_network.h"
@@ -76,7 +77,8 @@ class FormExitCheckWindows final : public ExitCheckWindows {
 }  // namespace
 
 bool startButtonOnline(const std::string& url) {
-  return ServerOnline(url, windowNetworkAccess(), showBusyCursor);
+  return ServerOnlineWithin(url, windowNetworkAccess(), kServerOnlineLimit, waitIgnoringInput,
+                            showBusyCursor);
 }
 
 void runExitCheckWindows(QWidget& mainWindow, const std::string& exitupUrl,

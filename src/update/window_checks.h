@@ -11,7 +11,9 @@ class QWidget;
 namespace vantor::update {
 
 // True when the page at `url` can be fetched and doesn't look like a not-found page. The
-// hourglass shows while the test runs and goes on every way out, errors included.
+// hourglass shows while the test runs and goes on every way out, errors included. The
+// network work runs on a thread of its own: the windows keep painting, the user's input
+// meanwhile is dropped, and after kServerOnlineLimit the server counts as offline.
 bool startButtonOnline(const std::string& url);
 
 // The exit-time check against `exitupUrl`, its stored length kept in `appDataFolder`. The

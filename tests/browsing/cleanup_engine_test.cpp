@@ -3,6 +3,8 @@
 // earlier run stay. Host names under .test all resolve to loopback.
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <QtEndian>
 
 #include "../privacy/modal_answers.h"
+#include "support/local_http_server.h"
 #include "browsing/browser_profile.h"
 #include "browsing/disk_cache.h"
 #include "browsing/embedded_browser.h"
@@ -19,7 +22,6 @@
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
-#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -117,9 +119,26 @@ TEST_F(CleanupEngineTest, ThisRunsTracesGoThoseOfAnEarlierRunStay) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.sitePages().wbsite(1)->view()->history()->canGoBack(); },
                                 kTimeoutMs));
 
+    // Compiled scripts are kept like cached files, by the same kind of entry files: one
+    // of an earlier run and one of this run.
+    const auto codeCache =
+        browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->cachePath());
+    ASSERT_GE(codeCache.size(), 2u);
+    const std::string scripts = codeCache[1].toStdString();
+    ASSERT_TRUE(QDir().mkpath(codeCache[1]));
+    writeFile(scripts + "/00000000000000e1_0", "compiled script of an earlier run");
+    writeFile(scripts + "/00000000000000f2_0", "compiled script of this run");
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    QFile earlierScript(QString::fromStdString(scripts + "/00000000000000e1_0"));
+    ASSERT_TRUE(earlierScript.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(earlierScript.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    earlierScript.close();
+
     ModalAnswers answers;
     form.cleanupQuestion();  // CleanCacheAuto: no question
     EXPECT_TRUE(answers.seen.empty());
+    EXPECT_TRUE(fileExists(scripts + "/00000000000000e1_0"));
+    EXPECT_FALSE(fileExists(scripts + "/00000000000000f2_0"));
 
     const std::string folder = cacheFolder(form);
     EXPECT_TRUE(cached(folder, at("/earlier")));

@@ -11,11 +11,11 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include "support/local_http_server.h"
 #include "browsing/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
-#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -124,12 +124,13 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   EXPECT_EQ(requestsFor("/home"), homeRequests);
   EXPECT_EQ(site->currentAddress().toStdString(), at("site.test", "/blank"));
 
-  // A frame from another host is handed out like a link, and never loaded.
+  // A frame from another host that the page loads by itself is never loaded, and nothing is
+  // opened outside for it: only the user's own click on a link leaves the program.
   copy.openedOutside.clear();
   form.siteButton(2)->click();
   ASSERT_TRUE(waitForAddress(form.sitePages().wbsite(1), at("site.test", "/framed")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy.openedOutside.empty(); }, kLoadTimeoutMs));
-  EXPECT_EQ(copy.openedOutside.back().toStdString(), at("ads.test", "/frame"));
+  QTest::qWait(1000);
+  EXPECT_TRUE(copy.openedOutside.empty());
   EXPECT_EQ(requestsFor("/frame"), 0);
   EXPECT_TRUE(errors.messages.empty());
 }

@@ -154,6 +154,13 @@ TEST(NavigationPolicy, DecidesEveryBrowsersNavigation) {
   const std::string reference = "http://www.example.com/free.htm";
   const std::string yahooReference = "http://search.yahoo.com/";
   const std::string blocked = "http://ib.ADNXS.com/ad/";
+  // Settings hold ANSI bytes (0xFC is u with diaeresis); the engine reports ASCII names.
+  const SiteSlot beyondAscii = site(
+      "http://www.B\xFC"
+      "cher.example/");
+  const std::string beyondAsciiReference =
+      "http://b\xFC"
+      "cher.example/free";
 
   struct Case {
     const char* what;
@@ -182,6 +189,10 @@ TEST(NavigationPolicy, DecidesEveryBrowsersNavigation) {
       {"over-long host never matches", &longHost, nullptr, longHost.SiteUrl + "x",
        outside(longHost.SiteUrl + "x")},
       {"nothing to hand out", &plain, nullptr, "/", kCancel},
+      {"host beyond ASCII as the engine reports it", &beyondAscii, nullptr,
+       "http://xn--bcher-kva.example/a", kLetGo},
+      {"another host beyond ASCII", &beyondAscii, nullptr, "http://xn--bchr-jua.example/",
+       outside("http://xn--bchr-jua.example")},
 
       {"about: loads", &plain, nullptr, "about:blank", kLetGo},
       {"about: anywhere", &plain, nullptr, "http://other.test/?next=about:", kLetGo},
@@ -218,6 +229,8 @@ TEST(NavigationPolicy, DecidesEveryBrowsersNavigation) {
       {"fixed: blocked", nullptr, &reference, blocked, kCancel},
       {"fixed: no portal exception", nullptr, &yahooReference, "http://news.yahoo.com/",
        outside("http://news.yahoo.com")},
+      {"fixed: host beyond ASCII", nullptr, &beyondAsciiReference,
+       "http://www.xn--bcher-kva.example/", kLetGo},
       {"fixed: same portal host", nullptr, &yahooReference, "http://search.yahoo.com/s?p=x",
        kLetGo},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "support/local_http_server.h"
 #include "support/test_support.h"
@@ -204,6 +206,43 @@ TEST_F(Download, StalledServerIsGivenUp) {
   EXPECT_EQ(ftp.DownloadToFile(server.url("/stall"), out), kDownloadBrokenOff);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_FALSE(fileExists(out));
+}
+
+// Every transfer ends within its time limit and moves no more than its size cap, whatever
+// the server does; past either the download is broken off (no partial file) or, when the
+// server has not answered yet, not opened.
+TEST_F(Download, TimeLimitAndSizeCapEndEveryTransfer) {
+  server.route("/trickle", [](int client) {  // never stalls, never ends
+    sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+    const std::string bytes = pattern(50);
+    for (int i = 0; i < 200; ++i) {
+      if (::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) break;  // given up
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  server.route("/silent", [](int client) { waitForPeerClose(client, 10); });
+  server.routeBytes("/big", httpResponse(200, pattern(5000)));
+  server.routeBytes("/fits", httpResponse(200, pattern(4096)));
+  ftp.timeLimit = std::chrono::milliseconds(1500);
+  ftp.sizeCap = 4096;
+
+  struct Case {
+    const char* path;
+    std::int64_t download;
+    FetchResult fetch;
+  };
+  for (const Case& c : {Case{"/trickle", kDownloadBrokenOff, FetchResult::BrokenOff},
+                        Case{"/silent", kDownloadCannotOpen, FetchResult::CannotOpen},
+                        Case{"/big", kDownloadBrokenOff, FetchResult::BrokenOff},
+                        Case{"/fits", 4096, FetchResult::Complete}}) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ftp.DownloadToFile(server.url(c.path), out), c.download) << c.path;
+    EXPECT_EQ(fileExists(out), c.download >= 0) << c.path;
+    EXPECT_EQ(ftp.FetchUncached(server.url(c.path), [](std::string_view) { return true; }), c.fetch)
+        << c.path;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << c.path;
+    ::unlink(out.c_str());
+  }
 }
 
 // An error thrown by the chunk callback (the window layer's) reaches the caller, and the

@@ -30,7 +30,9 @@ TEST(ExitCheckEngine, FirstCheckShowsTheNewsThenTheSamePageGivesTheMessage) {
   LocalHttpServer server;
   server.routeBytes("/news", httpResponse(200, page, "Content-Type: text/html\r\n"));
   TempDir temp;
+  const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
   qputenv("TMPDIR", QByteArray::fromStdString(temp.path()));
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(temp.path()));  // private: mode 0700
   BrandedCopy copy;
   copy.brand({{"branding.txt", "BookID=news\r\nExitupURL=" + server.url("/news") + "\r\n"},
               {"siteinfo.txt", ""}});
@@ -83,4 +85,5 @@ TEST(ExitCheckEngine, FirstCheckShowsTheNewsThenTheSamePageGivesTheMessage) {
   }
   EXPECT_FALSE(fileExists(temp.file("~exitcheck.htm")));
   qunsetenv("TMPDIR");
+  qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }

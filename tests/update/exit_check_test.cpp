@@ -1,9 +1,12 @@
 #include "update/exit_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "support/local_http_server.h"
 #include "support/test_support.h"
@@ -130,18 +133,41 @@ TEST(StoredLength, WritesDigitsAndCrLfReplacingTheFile) {
   EXPECT_EQ(readFile(path), "7\r\n");
 }
 
-TEST(ExitCheckFiles, TemporaryAndApplicationDataFolders) {
+// The download goes to a folder only this user can reach: the runtime folder, else a
+// private folder of the user's in the temporary folder, never the shared folder itself.
+TEST(ExitCheckFiles, PrivateTemporaryAndApplicationDataFolders) {
   TempDir dir;
-  std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  auto saved = [](const char* name) { return std::getenv(name) ? std::getenv(name) : ""; };
+  const std::string savedTmp = saved("TMPDIR"), savedConfig = saved("XDG_CONFIG_HOME"),
+                    savedRuntime = saved("XDG_RUNTIME_DIR");
+  auto restore = [](const char* name, const std::string& value) {
+    value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+  };
+  ASSERT_EQ(::mkdir(dir.file("tmp").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.file("runtime").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.file("shared").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.file("shared").c_str(), 0777), 0);
   setenv("TMPDIR", dir.file("tmp").c_str(), 1);
   setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-  auto files = exitCheckFiles();
-  savedTmp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTmp.c_str(), 1);
-  savedConfig.empty() ? unsetenv("XDG_CONFIG_HOME")
-                      : setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-  EXPECT_EQ(files.download, dir.file("tmp/~exitcheck.htm"));
-  EXPECT_EQ(files.storedLength, dir.file("config/norlix.update"));
+
+  setenv("XDG_RUNTIME_DIR", dir.file("runtime").c_str(), 1);
+  const ExitCheckFiles inRuntime = exitCheckFiles();
+  setenv("XDG_RUNTIME_DIR", dir.file("shared").c_str(), 1);
+  const ExitCheckFiles notInShared = exitCheckFiles();
+  unsetenv("XDG_RUNTIME_DIR");
+  const ExitCheckFiles inTemp = exitCheckFiles();
+  // Someone else's folder (here: one others may write to) in its place is refused.
+  const std::string privateFolder = dir.file("tmp/vantor-" + std::to_string(::geteuid()));
+  ASSERT_EQ(::chmod(privateFolder.c_str(), 0777), 0);
+  EXPECT_THROW(exitCheckFiles(), std::system_error);
+  restore("TMPDIR", savedTmp);
+  restore("XDG_CONFIG_HOME", savedConfig);
+  restore("XDG_RUNTIME_DIR", savedRuntime);
+
+  EXPECT_EQ(inRuntime.download, dir.file("runtime/~exitcheck.htm"));
+  EXPECT_EQ(notInShared.download, privateFolder + "/~exitcheck.htm");
+  EXPECT_EQ(inTemp.download, privateFolder + "/~exitcheck.htm");
+  EXPECT_EQ(inTemp.storedLength, dir.file("config/norlix.update"));
 }
 
 TEST(ExitCheckWindowsPlace, ProgressCentredOnTheMainWindow) {

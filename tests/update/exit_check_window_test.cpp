@@ -36,13 +36,18 @@ class ExitCheckWindow : public ::testing::Test {
  protected:
   ExitCheckWindow() {
     qputenv("TMPDIR", QByteArray::fromStdString(temp.path()));
+    // The check's download goes to the runtime folder: a private one of the test's.
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(temp.path()));
     net.internetConnected = [this] { return connected; };
     net.ping = [this](const std::string&) {
       pingCursor = cursorNow();
       return pingResult;
     };
   }
-  ~ExitCheckWindow() override { qunsetenv("TMPDIR"); }
+  ~ExitCheckWindow() override {
+    qunsetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+  }
 
   // A copy whose update page is `path` on the test's server.
   void brand(const std::string& path) {
@@ -53,6 +58,7 @@ class ExitCheckWindow : public ::testing::Test {
   std::string downloadFile() const { return temp.file("~exitcheck.htm"); }
 
   LocalHttpServer server;
+  QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
   TempDir temp;
   BrandedCopy copy;
   update::NetworkAccess net = update::systemNetworkAccess();
@@ -96,7 +102,8 @@ TEST_F(ExitCheckWindow, ServerOnlineShowsTheHourglassAndJudgesThePage) {
 TEST_F(ExitCheckWindow, ServerOnlineRestoresTheCursorWhenTheFetchFails) {
   brand("/news");
   shell::TForm1 form(copy.environment());
-  net.fetchUncached = [](const std::string&, const update::ChunkSink&) -> update::FetchResult {
+  net.fetchUncached = [](const std::string&, const update::ChunkSink&,
+                         std::chrono::milliseconds) -> update::FetchResult {
     throw std::runtime_error("out of memory");
   };
   update::NetworkAccessOverride network(net);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "support/local_http_server.h"
 
 using namespace vantor::test;
@@ -132,4 +137,65 @@ TEST(ServerOnline, StartButtonTestsOnlyWhenItsPageIsSwitchedOn) {
   EXPECT_TRUE(StartButtonPageReachable(true, server.url("/start"), fake.access(), fake.busy()));
   fake.connected = false;
   EXPECT_FALSE(StartButtonPageReachable(true, server.url("/start"), fake.access(), fake.busy()));
+}
+
+// Off the caller's thread, the same steps give the same answers while the caller's wait runs
+// all along; a server that stalls, or a step that hangs, counts as offline once the limit
+// has passed, and the caller is back by then.
+TEST(ServerOnlineWithin, SameAnswersAndAnEndWithinTheLimit) {
+  LocalHttpServer server;
+  server.routeBytes("/normal", httpResponse(200, "<body>Welcome</body>"));
+  server.routeBytes("/missing", httpResponse(200, "<body>Not Found</body>"));
+  server.route("/stall", [](int client) {
+    sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n<body>");
+    waitForPeerClose(client, 20);
+  });
+  const std::thread::id caller = std::this_thread::get_id();
+
+  struct Case {
+    const char* what;
+    std::string path;
+    bool hangingPing;
+    bool online;
+  };
+  for (const Case& c :
+       {Case{"page answers", "/normal", false, true}, Case{"server stalls", "/stall", false, false},
+        Case{"ping hangs", "/normal", true, false}}) {
+    FakedNetwork fake;
+    NetworkAccess net = fake.access();
+    std::vector<std::thread::id> pingedFrom;
+    auto pingAnswered = std::make_shared<std::atomic<bool>>(false);
+    net.ping = [&pingedFrom, c, pingAnswered](const std::string&) {
+      pingedFrom.push_back(std::this_thread::get_id());
+      if (c.hangingPing) std::this_thread::sleep_for(std::chrono::seconds(3));
+      *pingAnswered = true;
+      return 23;
+    };
+    int waits = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const bool online = ServerOnlineWithin(
+        server.url(c.path), net, std::chrono::milliseconds(1500),
+        [&](std::chrono::milliseconds atMost) {
+          EXPECT_LE(atMost.count(), 1500);
+          ++waits;
+          std::this_thread::sleep_for(atMost);
+        },
+        fake.busy());
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(online, c.online) << c.what;
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << c.what;
+    if (!c.online) {
+      EXPECT_GT(waits, 10) << c.what;
+    }
+    EXPECT_EQ(fake.cursor, (std::vector<bool>{true, false})) << c.what;
+    if (!c.hangingPing) {
+      ASSERT_EQ(pingedFrom.size(), 1u) << c.what;
+      EXPECT_NE(pingedFrom[0], caller)
+          << c.what << ": the network work runs off the caller's thread";
+    } else {
+      // The abandoned test ends by itself; let it, before its fakes go.
+      while (!*pingAnswered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
 }
