@@ -1,6 +1,8 @@
 #include "notes/notes_search.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,36 +30,22 @@ std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
   return first;
 }
 
-class NodeTester {
- public:
-  NodeTester(TTzDbf& dbf, std::string_view key) : dbf_(dbf), key_(key), first_(firstNotes(dbf)) {}
+// Whether the content text of `content`, lower-cased A to Z, holds `key`. A key without line
+// breaks lies within one line, and lines are the same in the content and its content text,
+// so only a key with a line break needs the content text itself.
+bool contentHolds(const std::string& content, std::string_view key, std::string& buffer) {
+  if (key.find_first_of("\r\n") != std::string_view::npos)
+    return lowerAZ(contentText(content)).find(key) != std::string::npos;
+  buffer.assign(content, 0, content.find('\0'));
+  for (char& c : buffer)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return buffer.find(key) != std::string::npos;
+}
 
-  bool matches(const NotesTree& tree, const TreeNode& node) {
-    if (!node.title) return false;
-    const std::string& title = tree[node.category].titles[*node.title];
-    if (lowerAZ(title).find(key_) != std::string::npos) return true;
-    auto note = first_.find(NoteKey{lowerAZ(tree[node.category].text), lowerAZ(title)});
-    if (note == first_.end()) return false;
-    if (note->second.lowerDesc.find(key_) != std::string::npos) return true;
-    return contentMatches(note->second.recNo);
-  }
-
- private:
-  bool contentMatches(std::uint32_t recNo) {
-    // Nodes with the same texts stand for the same note: its content is read once.
-    auto known = contentResult_.find(recNo);
-    if (known != contentResult_.end()) return known->second;
-    dbf_.Go(recNo);
-    const bool found =
-        lowerAZ(contentText(dbf_.ReadBlob("content"))).find(key_) != std::string::npos;
-    contentResult_.emplace(recNo, found);
-    return found;
-  }
-
-  TTzDbf& dbf_;
-  std::string_view key_;
-  std::map<NoteKey, FoundNote> first_;
-  std::map<std::uint32_t, bool> contentResult_;
+struct Candidate {
+  TreeNode node;
+  std::uint32_t recNo;  // 0: the node has no note, only its title counts
+  bool matched;         // by title or description
 };
 
 }  // namespace
@@ -68,12 +56,37 @@ std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string
                                  std::optional<TreeNode> after) {
   std::optional<TreeNode> node = after ? nextNode(tree, *after) : firstNode(tree);
   if (!node || key.empty()) return std::nullopt;
-  NodeTester tester(dbf, key);
+  const std::map<NoteKey, FoundNote> first = firstNotes(dbf);
+
+  // Title nodes in display order up to the first that matches by its title or description:
+  // only the contents of the notes before it can change the answer.
+  std::vector<Candidate> candidates;
+  std::set<std::uint32_t> contentsNeeded;
   for (; node; node = nextNode(tree, *node)) {
-    if (tester.matches(tree, *node)) break;
+    if (!node->title) continue;
+    const std::string& title = tree[node->category].titles[*node->title];
+    const std::string lowerTitle = lowerAZ(title);
+    auto note = first.find(NoteKey{lowerAZ(tree[node->category].text), lowerTitle});
+    const std::uint32_t recNo = note == first.end() ? 0 : note->second.recNo;
+    const bool matched = lowerTitle.find(key) != std::string::npos ||
+                         (recNo && note->second.lowerDesc.find(key) != std::string::npos);
+    candidates.push_back({*node, recNo, matched});
+    if (matched) break;
+    if (recNo) contentsNeeded.insert(recNo);
+  }
+
+  // The contents, each read once and in table order, so the memo file is read front to back.
+  std::set<std::uint32_t> contentFound;
+  std::string buffer;
+  for (std::uint32_t recNo : contentsNeeded) {
+    dbf.Go(recNo);
+    if (contentHolds(dbf.ReadBlob("content"), key, buffer)) contentFound.insert(recNo);
   }
   dbf.Close();
-  return node;
+
+  for (const Candidate& c : candidates)
+    if (c.matched || contentFound.contains(c.recNo)) return c.node;
+  return std::nullopt;
 }
 
 }  // namespace vantor::notes

@@ -5,7 +5,8 @@
 // A title node stands for the first note in table order whose category and title equal the
 // node's parent's text and its own text after lower-casing A to Z only; a node with no such
 // note is tested on its title alone. The table is read once per search: one scan of the
-// three text fields, then the content of each note tested, at most once, in display order.
+// three text fields, then, in table order, the content of each note whose node comes before
+// the first node that matches by title or description.
 
 #include <optional>
 #include <string>
