@@ -30,6 +30,10 @@ namespace vantor::privacy {
 class PanicGuard;
 }  // namespace vantor::privacy
 
+namespace vantor::notes {
+class NotesWindows;
+}  // namespace vantor::notes
+
 namespace vantor::vault {
 class VaultButtons;
 }  // namespace vantor::vault
@@ -122,6 +126,9 @@ class TForm1 : public QWidget {
   bool ServerOnline(const std::string& url);
   void DoExitup();
 
+  // Jotlets (src/notes): the notes window, run modally.
+  void btnnotesClick();
+
   // Site links editor (src/settings).
   void btnurlClick();
   QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
@@ -150,6 +157,10 @@ class TForm1 : public QWidget {
   void btnstartClick();
   void FormCloseQuery();
 
+  void buildNotesWindows();
+  // A failure of the notes table: the program ends at once with `exitCode`.
+  void haltProgram(int exitCode);
+
   settings::BrandingSettings BrandingSettings;
   std::string SettingsArchivePath;
   std::string BookID;
@@ -162,6 +173,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<browsing::SitePages> sitePages_;
   std::unique_ptr<privacy::PanicGuard> panicGuard_;
   std::unique_ptr<vault::VaultButtons> vaultButtons_;
+  std::unique_ptr<notes::NotesWindows> notesWindows_;
   bool startupRefused_ = false;
 
  public:
