@@ -75,12 +75,17 @@ std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string
     if (recNo) contentsNeeded.insert(recNo);
   }
 
-  // The contents, each read once and in table order, so the memo file is read front to back.
+  // The contents, each read once, in one pass in table order up to the last one needed, so
+  // the table and the memo file are read front to back.
   std::set<std::uint32_t> contentFound;
   std::string buffer;
-  for (std::uint32_t recNo : contentsNeeded) {
-    dbf.Go(recNo);
-    if (contentHolds(dbf.ReadBlob("content"), key, buffer)) contentFound.insert(recNo);
+  if (!contentsNeeded.empty()) {
+    const std::uint32_t last = *contentsNeeded.rbegin();
+    for (dbf.Go(*contentsNeeded.begin()); !dbf.Eof() && dbf.RecNo() <= last; dbf.Next()) {
+      if (contentsNeeded.contains(dbf.RecNo()) &&
+          contentHolds(dbf.ReadBlob("content"), key, buffer))
+        contentFound.insert(dbf.RecNo());
+    }
   }
   dbf.Close();
 
