@@ -84,6 +84,9 @@ void Tbizfrm::buildControls() {
   tv->setIndentation(19);
   tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tv->setItemDelegate(new NodeColours(tv));
+  QPalette yellowSelection = tv->palette();  // also under the selected row's branch marks
+  yellowSelection.setColor(QPalette::Highlight, QColor(255, 255, 0));
+  tv->setPalette(yellowSelection);
   tv->viewport()->installEventFilter(this);
   connect(tv, &QTreeWidget::itemDoubleClicked, this, [this] { tvDblClick(); });
   Panel1 = new QWidget(this);
