@@ -3,6 +3,12 @@
 // reading the same table. Each figure is the median of several runs, timed inside the
 // process for both sides (dbfread times its own loop, so Python's start-up is not counted).
 //
+// The notes window's work on the same tables: building the tree, Find of a word that only
+// the last note's content holds, and Next from there to the end, against the baseline of
+// doing the same by lookups (one table scan per category for the tree; LocateNote scans for
+// the description and again for the content of every title node tested). The baseline's
+// Find and Next grow with the square of the table, so at 10,000 notes they run fewer times.
+//
 // Usage: notes_bench [FOLDER]   (default: a new folder under $TMPDIR or /tmp)
 
 #include <algorithm>
@@ -16,7 +22,10 @@
 #include <vector>
 
 #include "notes/dbf_table.h"
+#include "notes/notes_search.h"
 #include "notes/notes_store.h"
+#include "notes/notes_text.h"
+#include "notes/notes_tree.h"
 
 using namespace vantor::notes;
 using Clock = std::chrono::steady_clock;
@@ -50,6 +59,9 @@ std::string content(std::mt19937& random) {
   return text;
 }
 
+// Only the last note's content holds this word.
+constexpr const char* kLastWord = "zeppelin";
+
 void buildTable(const std::string& path, int notes) {
   std::mt19937 random(42);
   TTzDbf dbf;
@@ -59,7 +71,9 @@ void buildTable(const std::string& path, int notes) {
     dbf.SetFieldText("cat", category(i));
     dbf.SetFieldText("tit", title(i));
     dbf.SetFieldText("desc", "Description of note " + std::to_string(i));
-    dbf.WriteBlob("content", content(random));
+    std::string text = content(random);
+    if (i == notes - 1) text += std::string(" ") + kLastWord;
+    dbf.WriteBlob("content", text);
     dbf.AppendRec();
   }
   dbf.Pack();
@@ -96,6 +110,77 @@ double dbfreadMs(const std::string& path, const char* fields) {
   bool ok = std::fgets(line, sizeof line, pipe) != nullptr;
   ::pclose(pipe);
   return ok ? std::atof(line) : -1;
+}
+
+// The tree the slow way: the sorted categories, then a full scan for each one's titles.
+NotesTree treeByScans(const std::string& path) {
+  NotesTree tree;
+  for (auto& category : categoryList(path)) {
+    CategoryNode node{category, {}};
+    for (const auto& note : scanNotes(path))
+      if (lowerAZ(note.cat) == lowerAZ(category)) node.titles.push_back(note.tit);
+    tree.push_back(std::move(node));
+  }
+  return tree;
+}
+
+// Find the slow way: every title node looks its note up, once for the description and once
+// more for the content.
+std::optional<TreeNode> findByLookups(const std::string& path, const NotesTree& tree,
+                                      const std::string& key, std::optional<TreeNode> after) {
+  auto node = after ? nextNode(tree, *after) : firstNode(tree);
+  for (; node; node = nextNode(tree, *node)) {
+    if (!node->title) continue;
+    const std::string& cat = tree[node->category].text;
+    const std::string& tit = tree[node->category].titles[*node->title];
+    if (lowerAZ(tit).find(key) != std::string::npos) return node;
+    TTzDbf dbf;
+    prepareNotesTable(dbf, path, TableAccess::Shared);
+    auto found = LocateNote(dbf, cat, tit);
+    dbf.Close();
+    if (found && lowerAZ(found->desc).find(key) != std::string::npos) return node;
+    if (LocateNote(dbf, cat, tit) &&
+        lowerAZ(contentText(readNoteContent(dbf))).find(key) != std::string::npos)
+      return node;
+  }
+  return std::nullopt;
+}
+
+void benchWindow(const std::string& path, int notes) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, path, TableAccess::Shared);
+  NotesTree tree;
+  double treeOurs = medianMs([&] { tree = buildNotesTree(dbf); });
+  double treeBase = medianMs([&] {
+    if (treeByScans(path).size() != tree.size()) std::abort();
+  });
+  const std::string key = searchKey(kLastWord);
+  std::optional<TreeNode> match;
+  double findOurs = medianMs([&] { match = findNote(dbf, tree, key); });
+  if (!match) std::abort();
+  double nextOurs = medianMs([&] {
+    if (findNote(dbf, tree, key, match)) std::abort();
+  });
+  const int baseRuns = notes > 2000 ? 1 : kRuns;
+  double findBase = medianMs(
+      [&] {
+        if (findByLookups(path, tree, key, std::nullopt) != match) std::abort();
+      },
+      baseRuns);
+  double nextBase = medianMs(
+      [&] {
+        if (findByLookups(path, tree, key, match)) std::abort();
+      },
+      baseRuns);
+  std::printf("  notes window (baseline: lookups by table scans; %d baseline run%s)\n", baseRuns,
+              baseRuns == 1 ? "" : "s");
+  auto row = [](const char* what, double ours, double base) {
+    std::printf("  %-42s %10.2f ms   baseline %10.1f ms = %.0fx ours\n", what, ours, base,
+                base / ours);
+  };
+  row("tree build", treeOurs, treeBase);
+  row("Find of a word in the last note's content", findOurs, findBase);
+  row("Next from there, no further match", nextOurs, nextBase);
 }
 
 void benchTable(const std::string& folder, int notes) {
@@ -156,6 +241,7 @@ void benchTable(const std::string& folder, int notes) {
               dbfread3, dbfread3 / scan3);
   std::printf("  %-42s %10.2f ms   dbfread / ours = %.1fx (against the content scan)\n",
               "dbfread scan, every field", dbfreadAll, dbfreadAll / scanContent);
+  benchWindow(path, notes);
 }
 
 }  // namespace

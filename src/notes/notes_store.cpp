@@ -29,6 +29,12 @@ void putNote(TTzDbf& dbf, const NoteFields& note) {
   stream->Release();
 }
 
+// A field matches a text (lower-cased A to Z) when it does with its blanks removed, or as
+// the tree shows it, with only its trailing blanks removed.
+bool fieldMatches(std::string_view field, const std::string& lowerText) {
+  return lowerAZ(trimBoth(field)) == lowerText || lowerAZ(trimRight(field)) == lowerText;
+}
+
 }  // namespace
 
 const std::vector<std::string>& notesFieldList() {
@@ -43,14 +49,18 @@ void prepareNotesTable(TTzDbf& dbf, const std::string& tablePath, TableAccess ac
   dbf.SetExclusive(access == TableAccess::Exclusive);
 }
 
-std::vector<NoteRecord> scanNotes(const std::string& tablePath, TableAccess access) {
-  TTzDbf dbf;
-  prepareNotesTable(dbf, tablePath, access);
+std::vector<NoteRecord> scanNotes(TTzDbf& dbf) {
   dbf.Open();
   std::vector<NoteRecord> notes;
   for (; !dbf.Eof(); dbf.Next()) notes.push_back(currentNote(dbf));
   dbf.Close();
   return notes;
+}
+
+std::vector<NoteRecord> scanNotes(const std::string& tablePath, TableAccess access) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, tablePath, access);
+  return scanNotes(dbf);
 }
 
 std::optional<NoteRecord> LocateNote(TTzDbf& dbf, std::string_view cat, std::string_view tit) {
@@ -88,9 +98,7 @@ std::string readNoteContent(const std::string& tablePath, std::uint32_t recNo, T
   return readNoteContent(dbf);
 }
 
-void addNote(const std::string& tablePath, const NoteFields& note, TableAccess access) {
-  TTzDbf dbf;
-  prepareNotesTable(dbf, tablePath, access);
+void addNote(TTzDbf& dbf, const NoteFields& note) {
   dbf.Open();
   putNote(dbf, note);
   dbf.ALock();
@@ -100,10 +108,13 @@ void addNote(const std::string& tablePath, const NoteFields& note, TableAccess a
   dbf.Close();
 }
 
-void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
-                TableAccess access) {
+void addNote(const std::string& tablePath, const NoteFields& note, TableAccess access) {
   TTzDbf dbf;
   prepareNotesTable(dbf, tablePath, access);
+  addNote(dbf, note);
+}
+
+void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note) {
   dbf.Open();
   dbf.Go(recNo);
   putNote(dbf, note);
@@ -114,23 +125,37 @@ void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFie
   dbf.Close();
 }
 
-std::size_t deleteNotes(const std::string& tablePath, std::string_view cat,
-                        std::optional<std::string_view> tit) {
-  const std::string wantCat = lowerAZ(trimBoth(cat));
-  const std::string wantTit = tit ? lowerAZ(trimBoth(*tit)) : std::string();
+void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
+                TableAccess access) {
   TTzDbf dbf;
-  prepareNotesTable(dbf, tablePath, TableAccess::Exclusive);
+  prepareNotesTable(dbf, tablePath, access);
+  changeNote(dbf, recNo, note);
+}
+
+std::size_t deleteNotes(TTzDbf& dbf, std::string_view cat, std::optional<std::string_view> tit) {
+  const std::string wantCat = lowerAZ(cat);
+  const std::string wantTit = tit ? lowerAZ(*tit) : std::string();
+  dbf.SetExclusive(true);
   dbf.Open();
   std::size_t marked = 0;
   for (; !dbf.Eof(); dbf.Next()) {
-    if (lowerAZ(trimBoth(dbf.FieldText(kCat))) != wantCat) continue;
-    if (tit && lowerAZ(trimBoth(dbf.FieldText(kTit))) != wantTit) continue;
+    if (!fieldMatches(dbf.FieldText(kCat), wantCat)) continue;
+    if (tit && !fieldMatches(dbf.FieldText(kTit), wantTit)) continue;
     dbf.DeleteRec();
     ++marked;
   }
   dbf.Pack();
   dbf.Close();
   return marked;
+}
+
+std::size_t deleteNotes(const std::string& tablePath, std::string_view cat,
+                        std::optional<std::string_view> tit) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, tablePath, TableAccess::Exclusive);
+  std::optional<std::string_view> title;
+  if (tit) title = trimBoth(*tit);
+  return deleteNotes(dbf, trimBoth(cat), title);
 }
 
 void packNotes(const std::string& tablePath) {
@@ -141,10 +166,16 @@ void packNotes(const std::string& tablePath) {
   dbf.Close();
 }
 
-std::vector<std::string> categoryList(const std::string& tablePath, TableAccess access) {
+std::vector<std::string> categoryList(TTzDbf& dbf) {
   std::vector<std::string> categories;
-  for (const auto& note : scanNotes(tablePath, access)) categories.push_back(note.cat);
+  for (auto& note : scanNotes(dbf)) categories.push_back(std::move(note.cat));
   return sortedCategories(categories);
+}
+
+std::vector<std::string> categoryList(const std::string& tablePath, TableAccess access) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, tablePath, access);
+  return categoryList(dbf);
 }
 
 }  // namespace vantor::notes

@@ -35,6 +35,9 @@ struct NoteFields {
   std::string content;  // RTF source or plain text, as the bytes to store
 };
 
+// Every note in table order. The overloads on a component open it and close it again; the
+// notes windows use those on their own component, which keeps its sharing mode.
+std::vector<NoteRecord> scanNotes(TTzDbf& dbf);
 std::vector<NoteRecord> scanNotes(const std::string& tablePath,
                                   TableAccess access = TableAccess::Shared);
 
@@ -54,15 +57,23 @@ std::string readNoteContent(const std::string& tablePath, std::uint32_t recNo,
                             TableAccess access = TableAccess::Shared);
 
 // Appends a note and packs the table.
+void addNote(TTzDbf& dbf, const NoteFields& note);
 void addNote(const std::string& tablePath, const NoteFields& note,
              TableAccess access = TableAccess::Shared);
 // Rewrites record `recNo` with the note and packs the table.
+void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note);
 void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
                 TableAccess access = TableAccess::Shared);
 
-// Opens the table exclusively, marks every note of the category (and, when given, the
-// title) deleted, and packs. Texts and fields are compared with leading and trailing blanks
-// removed, A to Z lower-cased. Returns how many notes were removed.
+// Opens the table exclusively (and leaves `dbf` exclusive), marks every note of the category
+// (and, when given, the title) deleted, and packs, also when nothing matched. A field matches
+// a text when, lower-cased A to Z, the field with leading and trailing blanks removed equals
+// the text; a field shown with leading blanks (only trailing ones are removed for the tree)
+// also matches the text it is shown as, so a node shown with leading blanks deletes the
+// notes under it. Returns how many notes were removed.
+std::size_t deleteNotes(TTzDbf& dbf, std::string_view cat,
+                        std::optional<std::string_view> tit = std::nullopt);
+// The same on the table at `tablePath`, the texts given with their blanks removed first.
 std::size_t deleteNotes(const std::string& tablePath, std::string_view cat,
                         std::optional<std::string_view> tit = std::nullopt);
 
@@ -70,6 +81,7 @@ std::size_t deleteNotes(const std::string& tablePath, std::string_view cat,
 void packNotes(const std::string& tablePath);
 
 // Categories of all notes, sorted case-insensitively, first spelling kept.
+std::vector<std::string> categoryList(TTzDbf& dbf);
 std::vector<std::string> categoryList(const std::string& tablePath,
                                       TableAccess access = TableAccess::Shared);
 

@@ -69,6 +69,7 @@ void TForm1::buildButtonBar() {
   connect(btnpassword, &QToolButton::clicked, this, &TForm1::btnpasswordClick);
   connect(btnurl, &QToolButton::clicked, this, &TForm1::btnurlClick);
   connect(btnpanic, &QToolButton::clicked, this, &TForm1::btnpanicClick);
+  connect(btnnotes, &QToolButton::clicked, this, &TForm1::btnnotesClick);
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { CopyUserPass(SpeedButton2->property("tag").toInt()); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { CopyUserPass(SpeedButton1->property("tag").toInt()); });
   connect(btnmin, &QToolButton::clicked, this, &TForm1::btnminClick);

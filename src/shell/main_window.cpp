@@ -35,6 +35,7 @@
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
+#include "notes/notes_windows.h"
 #include "update/window_checks.h"
 #include "vault/vault_buttons.h"
 
@@ -92,6 +93,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   panicGuard_ = std::make_unique<privacy::PanicGuard>(
       privacy::PanicGuardControls{pages, phidden, imghidden},
       [this](bool muted) { sitePages_->setAudioMuted(muted); });
+  buildNotesWindows();
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size));
   setWindowIcon(icon);

@@ -31,6 +31,10 @@ namespace vantor::privacy {
 class PanicGuard;
 }  // namespace vantor::privacy
 
+namespace vantor::notes {
+class NotesWindows;
+}  // namespace vantor::notes
+
 namespace vantor::vault {
 class VaultButtons;
 }  // namespace vantor::vault
@@ -124,6 +128,9 @@ class TForm1 : public QWidget {
   bool ServerOnline(const std::string& url);
   void DoExitup();
 
+  // Jotlets (src/notes): the notes window, run modally.
+  void btnnotesClick();
+
   // Site links editor (src/settings).
   void btnurlClick();
   QToolButton* siteButton(int n) const { return btnsite[static_cast<std::size_t>(n - 1)]; }
@@ -155,6 +162,10 @@ class TForm1 : public QWidget {
   bool runStartupStep(const std::function<void()>& steps);
   void withholdCopy();
 
+  void buildNotesWindows();
+  // A failure of the notes table: the program ends at once with `exitCode`.
+  void haltProgram(int exitCode);
+
   settings::BrandingSettings BrandingSettings;
   std::string SettingsArchivePath;
   std::string BookID;
@@ -167,6 +178,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<browsing::SitePages> sitePages_;
   std::unique_ptr<privacy::PanicGuard> panicGuard_;
   std::unique_ptr<vault::VaultButtons> vaultButtons_;
+  std::unique_ptr<notes::NotesWindows> notesWindows_;
   bool startupRefused_ = false;
   bool brandingRead_ = false;  // start-up read branding.txt (or found there is none)
 

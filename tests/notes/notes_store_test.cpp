@@ -109,6 +109,63 @@ TEST_F(NotesStore, DeleteRemovesEveryMatchingNote) {
   EXPECT_EQ(readNoteContent(table_, 1), "5");
 }
 
+TEST_F(NotesStore, DeleteFromTheWindowMatchesWhatTheTreeShows) {
+  struct Case {
+    const char* name;
+    std::string cat;
+    std::optional<std::string> tit;
+    std::vector<std::string> left;  // titles of the notes left, in table order
+  } cases[] = {
+      {"category, both spellings and the one stored with blanks", "home", {}, {"w", "lw"}},
+      {"title in its category, A to Z folded", "HOME", "plan", {"other", "w", "lw"}},
+      {"category shown with its leading blanks",
+       "  Work",
+       {},
+       {"plan", "Plan", "other", "  Plan", "w"}},
+      {"title shown with leading blanks", "  Home", "  Plan", {"plan", "Plan", "other", "w", "lw"}},
+      {"no match", "Garden", {}, {"plan", "Plan", "other", "  Plan", "w", "lw"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    addNote(table_, note("Home", "plan", "1"));
+    addNote(table_, note("home", "Plan", "2"));
+    addNote(table_, note("Home", "other", "3"));
+    addNote(table_, note("  Home", "  Plan", "4"));
+    addNote(table_, note("Work", "w", "5"));
+    addNote(table_, note("  Work", "lw", "6"));
+    TTzDbf dbf;
+    prepareNotesTable(dbf, table_, TableAccess::Shared);
+    if (c.tit)
+      deleteNotes(dbf, c.cat, std::string_view(*c.tit));
+    else
+      deleteNotes(dbf, c.cat);
+    EXPECT_TRUE(dbf.Exclusive()) << c.name;  // stays exclusive for the window's later opens
+    std::vector<std::string> left;
+    for (const auto& n : scanNotes(table_)) left.push_back(n.tit);
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+TEST_F(NotesStore, DeleteMatchingNothingStillPacks) {
+  addNote(table_, note("Home", "a", "1"));
+  addNote(table_, note("Home", "b", "2"));
+  {
+    TTzDbf other;  // another program marks a note deleted
+    prepareNotesTable(other, table_, TableAccess::Exclusive);
+    other.Open();
+    other.DeleteRec();
+    other.Close();
+  }
+  TTzDbf dbf;
+  prepareNotesTable(dbf, table_, TableAccess::Shared);
+  EXPECT_EQ(deleteNotes(dbf, "Nothing"), 0u);
+  auto notes = scanNotes(table_);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].tit, "b");
+  EXPECT_EQ(readNoteContent(table_, 1), "2");
+}
+
 TEST_F(NotesStore, ChangeAndAddKeepWhatTheyAreGiven) {
   addNote(table_, note("A", "one", "first"));
   addNote(table_, note("A", "two", ""));  // no content: no memo

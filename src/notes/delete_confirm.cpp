@@ -1,0 +1,82 @@
+#include "notes/delete_confirm.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "notes/notes_window_style.h"
+
+namespace vantor::notes {
+
+DeleteConfirmation::DeleteConfirmation(QWidget* parent, const char* className, const char* caption,
+                                       int height, int buttonsTop)
+    : QDialog(parent, kDialogFlags) {
+  setObjectName(QString::fromLatin1(className));
+  setWindowTitle(QString::fromLatin1(caption));
+  setFont(dialogFont());
+  setFixedSize(394, height);
+  btncancel = addButton(this, "btncancel", "Cancel", QRect(121, buttonsTop, 73, 25));
+  btnok = addButton(this, "btnok", "Yes", QRect(201, buttonsTop, 73, 25));
+  connect(btnok, &QToolButton::clicked, this, [this] { btnokClick(); });
+  connect(btncancel, &QToolButton::clicked, this, [this] { btncancelClick(); });
+}
+
+QLabel* DeleteConfirmation::addCentredLabel(const char* name, int y, bool warning, int x,
+                                            int width) {
+  auto* label = new QLabel(this);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setGeometry(x, y, width, 18);
+  if (warning) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    font.setBold(true);
+    label->setFont(font);
+  }
+  return label;
+}
+
+void DeleteConfirmation::FormCreate() { centreOnWorkArea(this); }
+
+void DeleteConfirmation::showEvent(QShowEvent* event) {
+  // The frame is known only now: centre the window as the user sees it.
+  QDialog::showEvent(event);
+  centreOnWorkArea(this);
+}
+
+void DeleteConfirmation::btnokClick() {
+  Confirmed = true;
+  accept();
+}
+
+void DeleteConfirmation::btncancelClick() { reject(); }
+
+Tnotcatfrm::Tnotcatfrm(QWidget* parent)
+    : DeleteConfirmation(parent, "Tnotcatfrm", "Delete Category", 133, 91) {
+  Label1 = addCentredLabel("Label1", 16, true);
+  Label3 = addCentredLabel("Label3", 40, true);
+  Label2 = addCentredLabel("Label2", 64, false, 13, 369);
+  for (QLabel* red : {Label1, Label3}) red->setStyleSheet(QStringLiteral("color: red;"));
+  Label3->setText(QStringLiteral("This will delete ALL titles under this category!"));
+  Label2->setText(QStringLiteral("Are you sure you want to continue?"));
+  FormCreate();
+}
+
+void Tnotcatfrm::FormInit(const QString& category) {
+  Label1->setText(QStringLiteral("You are about to delete category ") + category);
+  Confirmed = false;
+}
+
+Tnottitfrm::Tnottitfrm(QWidget* parent)
+    : DeleteConfirmation(parent, "Tnottitfrm", "Delete Title", 120, 75) {
+  Label1 = addCentredLabel("Label1", 16, true);
+  Label2 = addCentredLabel("Label2", 40, false, 13, 369);
+  Label2->setText(QStringLiteral("Are you sure you want to continue?"));
+  FormCreate();
+}
+
+void Tnottitfrm::FormInit(const QString& title) {
+  Label1->setText(QStringLiteral("You are about to delete ") + title);
+  Confirmed = false;
+}
+
+}  // namespace vantor::notes

@@ -1,0 +1,44 @@
+#include "notes/description_hint.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace vantor::notes {
+namespace {
+
+constexpr int kWidth = 204;
+const QColor kPaleYellow(255, 255, 225);
+
+}  // namespace
+
+Tdeschintfrm::Tdeschintfrm(QWidget* owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("Tdeschintfrm"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedWidth(kWidth);
+  desclabel = new QLabel(this);
+  desclabel->setObjectName(QStringLiteral("desclabel"));
+  desclabel->setWordWrap(true);
+  desclabel->setAttribute(Qt::WA_TranslucentBackground);
+  desclabel->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  desclabel->setFont(font);
+  desclabel->move(2, 2);
+  desclabel->setFixedWidth(199);
+}
+
+void Tdeschintfrm::showDescription(const QString& description, const QPoint& topLeft) {
+  desclabel->setText(description);
+  desclabel->setFixedHeight(desclabel->heightForWidth(desclabel->width()));
+  setFixedHeight(desclabel->height() + 4);
+  move(topLeft);
+  show();
+}
+
+void Tdeschintfrm::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kPaleYellow);
+}
+
+}  // namespace vantor::notes

@@ -1,0 +1,97 @@
+#include "notes/notes_search.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "notes/notes_text.h"
+
+namespace vantor::notes {
+namespace {
+
+using NoteKey = std::pair<std::string, std::string>;  // category, title; lower-cased A to Z
+
+struct FoundNote {
+  std::uint32_t recNo;
+  std::string lowerDesc;
+};
+
+// The first note of each category and title, as LocateNote would find it.
+std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
+  std::map<NoteKey, FoundNote> first;
+  for (dbf.Open(); !dbf.Eof(); dbf.Next()) {
+    NoteKey key{lowerAZ(trimRight(dbf.FieldText("cat"))), lowerAZ(trimRight(dbf.FieldText("tit")))};
+    if (first.contains(key)) continue;
+    first.emplace(std::move(key),
+                  FoundNote{dbf.RecNo(), lowerAZ(trimRight(dbf.FieldText("desc")))});
+  }
+  return first;
+}
+
+// Whether the content text of `content`, lower-cased A to Z, holds `key`. A key without line
+// breaks lies within one line, and lines are the same in the content and its content text,
+// so only a key with a line break needs the content text itself.
+bool contentHolds(const std::string& content, std::string_view key, std::string& buffer) {
+  if (key.find_first_of("\r\n") != std::string_view::npos)
+    return lowerAZ(contentText(content)).find(key) != std::string::npos;
+  buffer.assign(content, 0, content.find('\0'));
+  for (char& c : buffer)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return buffer.find(key) != std::string::npos;
+}
+
+struct Candidate {
+  TreeNode node;
+  std::uint32_t recNo;  // 0: the node has no note, only its title counts
+  bool matched;         // by title or description
+};
+
+}  // namespace
+
+std::string searchKey(std::string_view typed) { return lowerAZ(typed); }
+
+std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string_view key,
+                                 std::optional<TreeNode> after) {
+  std::optional<TreeNode> node = after ? nextNode(tree, *after) : firstNode(tree);
+  if (!node || key.empty()) return std::nullopt;
+  const std::map<NoteKey, FoundNote> first = firstNotes(dbf);
+
+  // Title nodes in display order up to the first that matches by its title or description:
+  // only the contents of the notes before it can change the answer.
+  std::vector<Candidate> candidates;
+  std::set<std::uint32_t> contentsNeeded;
+  for (; node; node = nextNode(tree, *node)) {
+    if (!node->title) continue;
+    const std::string& title = tree[node->category].titles[*node->title];
+    const std::string lowerTitle = lowerAZ(title);
+    auto note = first.find(NoteKey{lowerAZ(tree[node->category].text), lowerTitle});
+    const std::uint32_t recNo = note == first.end() ? 0 : note->second.recNo;
+    const bool matched = lowerTitle.find(key) != std::string::npos ||
+                         (recNo && note->second.lowerDesc.find(key) != std::string::npos);
+    candidates.push_back({*node, recNo, matched});
+    if (matched) break;
+    if (recNo) contentsNeeded.insert(recNo);
+  }
+
+  // The contents, each read once, in one pass in table order up to the last one needed, so
+  // the table and the memo file are read front to back.
+  std::set<std::uint32_t> contentFound;
+  std::string buffer;
+  if (!contentsNeeded.empty()) {
+    const std::uint32_t last = *contentsNeeded.rbegin();
+    for (dbf.Go(*contentsNeeded.begin()); !dbf.Eof() && dbf.RecNo() <= last; dbf.Next()) {
+      if (contentsNeeded.contains(dbf.RecNo()) &&
+          contentHolds(dbf.ReadBlob("content"), key, buffer))
+        contentFound.insert(dbf.RecNo());
+    }
+  }
+  dbf.Close();
+
+  for (const Candidate& c : candidates)
+    if (c.matched || contentFound.contains(c.recNo)) return c.node;
+  return std::nullopt;
+}
+
+}  // namespace vantor::notes

@@ -1,0 +1,77 @@
+#include "notes/rich_content.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "notes/notes_text.h"
+#include "notes/plain_text_export.h"
+#include "notes/rtf_reader.h"
+#include "ui/ansi_text.h"
+
+namespace vantor::notes {
+namespace {
+
+constexpr int kNormalPointSize = 10;
+
+// Stored text as the lines a view shows: line ends of any kind, no final empty paragraph.
+QString textLines(const std::string& ansi) {
+  std::string text = contentText(ansi);
+  QString lines = ui::fromAnsi(text);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (lines.endsWith(QLatin1Char('\n'))) lines.chop(1);
+  return lines;
+}
+
+// The content-text rule (each line followed by CR LF) on text that is already Unicode.
+QString contentTextOf(QString text) {
+  const qsizetype nul = text.indexOf(QChar(0));
+  if (nul >= 0) text.truncate(nul);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (text.isEmpty()) return text;
+  if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+  return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+void resetRichView(QTextEdit& view) {
+  view.clear();
+  QFont normal(QStringLiteral("Arial"));
+  normal.setPointSize(kNormalPointSize);
+  view.document()->setDefaultFont(normal);
+  view.setCurrentCharFormat(QTextCharFormat());
+  view.setAlignment(Qt::AlignLeft);
+  view.setStyleSheet(QString());
+  view.document()->clearUndoRedoStacks();
+}
+
+void loadPlainContent(QTextDocument& document, const std::string& ansi) {
+  document.setPlainText(textLines(ansi));
+}
+
+void loadRtfContent(QTextDocument& document, const std::string& rtf) { readRtf(rtf, document); }
+
+std::string plainContent(const QTextDocument& document) {
+  return ui::toAnsi(plainTextExport(document));
+}
+
+QString clipboardText(const std::string& content) {
+  if (!isRtfContent(content)) return ui::fromAnsi(contentText(content));
+  QTextDocument document;
+  loadRtfContent(document, content);
+  return contentTextOf(plainTextExport(document));
+}
+
+void putOnClipboard(const QString* text, const std::string* rtf) {
+  auto* data = new QMimeData;
+  if (text) data->setText(*text);
+  if (rtf) data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(*rtf));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace vantor::notes

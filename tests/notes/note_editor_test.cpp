@@ -1,0 +1,163 @@
+// The add and edit dialogs with real widgets: their checks, what they store, and content
+// loaded from and saved to files.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "notes/note_editor.h"
+#include "notes_window_util.h"
+
+namespace vantor::notes::testing {
+namespace {
+
+using NoteEditors = NotesWindowTest;
+
+TEST_F(NoteEditors, AddChecksEachFieldThenStoresPlainOrRtf) {
+  addNote(table_, note("Home", "Existing", "x"));
+  Tbizfrm& window = open();
+  ModalScript script;
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    EXPECT_TRUE(d.rbplain->isChecked());
+    EXPECT_FALSE(d.btnBold->isEnabled());
+    EXPECT_EQ(d.cbcat->count(), 1);
+    d.btnok->click();  // nothing filled in
+    return true;
+  }));
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.cbcat->setEditText(QStringLiteral("Garden"));
+    d.btnok->click();
+    return true;
+  }));
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.edtit->setText(QStringLiteral("Roses"));
+    d.btnok->click();
+    return true;
+  }));
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.eddesc->setText(QStringLiteral(" "));  // a blank is enough
+    d.btnok->click();
+    return true;
+  }));
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.rv->setPlainText(QStringLiteral("Water twice a week.\nCut in March."));
+    d.btnok->click();
+    return true;
+  }));
+  window.btnadd->click();
+  EXPECT_EQ(script.boxes,
+            (std::vector<QString>{QStringLiteral("Please enter or select a category!"),
+                                  QStringLiteral("Please enter a title!"),
+                                  QStringLiteral("Please enter a description!"),
+                                  QStringLiteral("Please enter or load content!")}));
+  EXPECT_EQ(treeLines(window),
+            (std::vector<std::string>{"Garden", "  Roses", "Home", "  Existing"}));
+  auto located = LocateNote(table_, "Garden", "Roses");
+  ASSERT_TRUE(located);
+  EXPECT_EQ(located->desc, "");  // stored as typed, shown trimmed
+  EXPECT_EQ(readNoteContent(table_, located->recNo), "Water twice a week.\r\nCut in March.");
+
+  // RTF Text stores the document's formatting; Cancel afterwards stores nothing.
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.cbcat->setCurrentIndex(d.cbcat->findText(QStringLiteral("Home")));
+    d.edtit->setText(QStringLiteral("Caf\u00e9"));
+    d.eddesc->setText(QStringLiteral("menu"));
+    d.rbrtf->click();
+    EXPECT_TRUE(d.btnBold->isEnabled());
+    d.btnBold->click();
+    d.rv->insertPlainText(QStringLiteral("Espresso 2 \u20ac"));
+    d.btnok->click();
+    return true;
+  }));
+  window.btnadd->click();
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    d.cbcat->setEditText(QStringLiteral("Never"));
+    d.btncancel->click();
+    return true;
+  }));
+  window.btnadd->click();
+  auto rich = LocateNote(table_, "Home", "Caf\xE9");
+  ASSERT_TRUE(rich);
+  const std::string content = readNoteContent(table_, rich->recNo);
+  EXPECT_EQ(content.rfind("{\\rtf", 0), 0u) << content;
+  EXPECT_NE(content.find("\\b"), std::string::npos) << content;
+  EXPECT_EQ(scanNotes(table_).size(), 3u);
+}
+
+TEST_F(NoteEditors, EditShowsTheNoteAndSavesItInPlace) {
+  addNote(table_, note("Home", "First", "one"));
+  addNote(table_, note("home", "Plan", "{\\rtf1\\ansi \\b bold\\b0  words\\par}", "old"));
+  addNote(table_, note("Work", "Last", "three"));
+  Tbizfrm& window = open();
+  click(window, item(window, "Home", "Plan"));
+  ModalScript script;
+  script.then(on<Tbizedfrm>([](Tbizedfrm& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit a Jotlet"));
+    EXPECT_EQ(d.cbcat->currentText(), QStringLiteral("Home"));  // the list's spelling
+    EXPECT_EQ(d.edtit->text(), QStringLiteral("Plan"));
+    EXPECT_EQ(d.eddesc->text(), QStringLiteral("old"));
+    EXPECT_TRUE(d.rbrtf->isChecked());
+    EXPECT_TRUE(d.btnok->isVisible());
+    EXPECT_EQ(d.rv->toPlainText(), QStringLiteral("bold words"));
+    d.eddesc->setText(QStringLiteral("new"));
+    d.rbplain->click();
+    d.btnok->click();
+    return true;
+  }));
+  window.btnedit->click();
+  auto notes = scanNotes(table_);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[1].cat, "Home");
+  EXPECT_EQ(notes[1].desc, "new");
+  EXPECT_EQ(readNoteContent(table_, 2), "bold words");
+  EXPECT_EQ(readNoteContent(table_, 3), "three");
+  EXPECT_EQ(treeLines(window),
+            (std::vector<std::string>{"Home", "  First", "  Plan", "Work", "  Last"}));
+}
+
+TEST_F(NoteEditors, ContentFilesFollowTheChosenFilter) {
+  writeFile(folder_ + "/report.txt", "from the text file\r\nline two");
+  writeFile(folder_ + "/report.dat", "never loaded");
+  writeFile(folder_ + "/letter.rtf", "{\\rtf1\\ansi \\i slanted\\i0\\par}");
+  ModalScript script;
+  Tbizaddfrm add;
+  Tbizedfrm edit;
+  const QString dat = QString::fromStdString(folder_ + "/report.dat");
+  add.loadContentFile(dat, 2);  // Txt filter: report.txt
+  EXPECT_EQ(add.rv->toPlainText(), QStringLiteral("from the text file\nline two"));
+  EXPECT_TRUE(add.rbplain->isChecked());
+  add.loadContentFile(QString::fromStdString(folder_ + "/letter.RTF"), 1);
+  EXPECT_EQ(add.rv->toPlainText(), QStringLiteral("slanted"));
+  EXPECT_TRUE(add.rbrtf->isChecked());
+  EXPECT_TRUE(add.btnItalic->isEnabled());
+  add.loadContentFile(dat, 1);  // all formats: .dat is no kind
+  EXPECT_TRUE(add.rv->toPlainText().isEmpty());
+  add.loadContentFile(dat, 3);  // Rtf filter: report.rtf is missing
+  edit.loadContentFile(dat, 1);
+  edit.loadContentFile(dat, 4);
+  EXPECT_EQ(script.boxes, (std::vector<QString>{QStringLiteral("Unable to load this kind of file!"),
+                                                QStringLiteral("Unable to load the file!"),
+                                                QStringLiteral("Unable to load thi skind of file!"),
+                                                QStringLiteral("Unable to of the file!")}));
+
+  // Saving with the Rtf filter a name typed as .txt writes .rtf.
+  script.boxes.clear();
+  add.loadContentFile(QString::fromStdString(folder_ + "/letter.rtf"), 3);
+  add.saveContentFile(QString::fromStdString(folder_ + "/note.txt"), 2);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/note.txt"));
+  EXPECT_EQ(readFile(folder_ + "/note.rtf").rfind("{\\rtf", 0), 0u);
+  add.saveContentFile(QString::fromStdString(folder_ + "/note"), 1);
+  EXPECT_EQ(readFile(folder_ + "/note.txt"), "slanted");
+  edit.saveContentFile(QString::fromStdString(folder_ + "/other.txt"), 1);
+  EXPECT_EQ(
+      script.boxes,
+      (std::vector<QString>{
+          QStringLiteral("Content saved as ") + QString::fromStdString(folder_ + "/note.rtf"),
+          QStringLiteral("Content saved as ") + QString::fromStdString(folder_ + "/note.txt"),
+          QStringLiteral("Contenbt saved as ") + QString::fromStdString(folder_ + "/other.txt")}));
+}
+
+}  // namespace
+}  // namespace vantor::notes::testing
