@@ -138,6 +138,22 @@ TEST_F(DbfLocks, FailedUpgradeToExclusiveKeepsTheSharedLock) {
   EXPECT_FALSE(third.tryShareLock(true));
 }
 
+// Two processes that both find no table both create one; the one that comes second must
+// not empty the memo file the first has already written a note to. Seen from the second:
+// a memo file is there (with a memo) and the table is not.
+TEST_F(DbfLocks, CreatingTheTableNeverEmptiesAMemoFileAlreadyThere) {
+  addNote(table_, note("A", "first", "written by the first process"));
+  const std::string memoBefore = readFile(memo_);
+  std::filesystem::remove(table_);
+  auto dbf = openTable(TableAccess::Shared);
+  EXPECT_EQ(dbf->RecordCount(), 0u);
+  dbf->Close();
+  EXPECT_EQ(readFile(memo_), memoBefore);
+  EXPECT_EQ(std::filesystem::file_size(table_), 162u);
+  addNote(table_, note("B", "second", "and the second"));
+  EXPECT_EQ(readNoteContent(table_, 1), "and the second");
+}
+
 TEST_F(DbfLocks, LocksGoWhenAnOperationFailsHalfway) {
   addNote(table_, note("A", "first", "1"));
   std::string t = readFile(table_);
