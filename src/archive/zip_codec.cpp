@@ -1,10 +1,10 @@
 #include "archive/zip_codec.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace vantor::archive {
 
@@ -66,14 +66,26 @@ bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::st
   if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
   // Deflate expands at most about 1032 to 1, which bounds what honest data can produce.
   const std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
-  const std::size_t start = out.size();
   // One spare byte tells "more than expected" apart from "exactly".
-  out.resize(start + static_cast<std::size_t>(std::min(expectedSize, plausible)) + 1);
+  const std::uint64_t limit = std::min(expectedSize, plausible) + 1;
+  const std::size_t start = out.size();
+  // The output grows with what the data really gives, so a size field that lies costs at
+  // most twice the memory of what the data produces, not what the field claims.
+  std::uint64_t capacity =
+      std::min<std::uint64_t>(limit, std::max<std::uint64_t>(data.size() * 4, 1 << 16));
+  out.resize(start + static_cast<std::size_t>(capacity));
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  zs.avail_out = static_cast<uInt>(out.size() - start);
-  const int rc = inflate(&zs, Z_FINISH);
+  int rc;
+  for (;;) {
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + start + zs.total_out);
+    zs.avail_out = static_cast<uInt>(capacity - zs.total_out);
+    rc = inflate(&zs, Z_FINISH);
+    // Room ran out: grow unless the output already holds more than expected.
+    if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out != 0 || capacity == limit) break;
+    capacity = std::min(limit, capacity * 2);
+    out.resize(start + static_cast<std::size_t>(capacity));
+  }
   const std::uint64_t produced = zs.total_out;
   inflateEnd(&zs);
   if (rc != Z_STREAM_END || produced != expectedSize) {
