@@ -13,13 +13,15 @@ build_pkgs=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   iproute2 util-linux
 )
-# Tests: a display server with a tray and a window manager, screenshots, PDF text, and the
-# real third-party readers and writers the file formats are checked against.
+# Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
+# third-party readers and writers the file formats are checked against, and clang with the
+# libFuzzer and sanitizer runtimes for the fuzz targets.
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
   libreoffice-writer-nogui
+  clang-16 libclang-rt-16-dev
 )
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the

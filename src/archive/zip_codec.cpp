@@ -1,6 +1,7 @@
 #include "archive/zip_codec.h"
 
 #include <libdeflate.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
@@ -57,17 +58,27 @@ bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::st
   const std::uint64_t plausible = static_cast<std::uint64_t>(data.size()) * 1032 + 64;
   if (expectedSize > plausible) return false;
   const std::size_t start = out.size();
-  out.reserve(start + static_cast<std::size_t>(expectedSize));
-  platform::prefaultForWriting(out.data() + start, static_cast<std::size_t>(expectedSize));
-  out.resize(start + static_cast<std::size_t>(expectedSize));
-  // Given the exact size, the call succeeds only when the data gives exactly that many bytes.
-  if (libdeflate_deflate_decompress(decompressor(), data.data(), data.size(), out.data() + start,
-                                    static_cast<std::size_t>(expectedSize),
-                                    nullptr) != LIBDEFLATE_SUCCESS) {
-    out.resize(start);
-    return false;
+  const auto expected = static_cast<std::size_t>(expectedSize);
+  // The room grows with what the data really gives, so a size field that lies costs a few
+  // more tries, never memory the data can't fill. Entries that compress up to 4 to 1 (most
+  // text and pictures) succeed at the first try.
+  std::size_t room = std::min(expected, std::max<std::size_t>(data.size() * 4, 1 << 16));
+  for (;;) {
+    out.reserve(start + room);
+    platform::prefaultForWriting(out.data() + start, room);
+    out.resize(start + room);
+    std::size_t produced = 0;
+    const libdeflate_result rc = libdeflate_deflate_decompress(
+        decompressor(), data.data(), data.size(), out.data() + start, room, &produced);
+    if (rc == LIBDEFLATE_SUCCESS && produced == expected) {
+      out.resize(start + expected);
+      return true;
+    }
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room == expected) break;
+    room = std::min(expected, room * 2);
   }
-  return true;
+  out.resize(start);
+  return false;
 }
 
 }  // namespace vantor::archive

@@ -10,9 +10,10 @@ namespace vantor::archive {
 std::uint32_t crc32Of(std::string_view data);
 // Raw deflate (no zlib header), as ZIP method 8 stores it.
 std::string deflateRaw(std::string_view data, int level);
-// Inflates raw deflate data that must give exactly `expectedSize` bytes. Output never grows
-// past that size, so a lying size field can't make it allocate without bound. Nothing when
-// the data is damaged or its size differs.
+// Inflates raw deflate data that must give exactly `expectedSize` bytes. Output grows with
+// what the data gives and never past that size, so a lying size field can't make it
+// allocate more than the data produces. Nothing when the data is damaged or its size
+// differs.
 // The result is appended to `out`; on failure `out` is left as it was and false returned.
 bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::string& out);
 

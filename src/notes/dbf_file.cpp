@@ -1,7 +1,6 @@
 #include "notes/dbf_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -97,8 +96,13 @@ void DbfFile::copyModeFrom(const DbfFile& other) noexcept {
 }
 
 bool DbfFile::tryShareLock(bool exclusive) {
-  int op = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-  while (::flock(fd_, op) != 0) {
+  // flock() would change a lock's kind by dropping it first; record locks change in place.
+  struct flock fl {};
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(kShareLockOffset);
+  fl.l_len = 1;
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
   }
   return true;

@@ -1,8 +1,8 @@
 #pragma once
 // One open file of the dBase table component: positioned reads and writes that either do
-// the whole job or throw the component's error, whole-file sharing locks (flock) and byte
-// range locks (open-file-description fcntl locks, so two components in one process exclude
-// each other just as two processes do, and closing one handle never drops another's locks).
+// the whole job or throw the component's error, a sharing lock and byte range locks. All
+// locks are open-file-description fcntl locks, so two components in one process exclude
+// each other just as two processes do, and closing one handle never drops another's locks.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +37,10 @@ class DbfFile {
   void sync(IoKind kind, const char* op);
   void copyModeFrom(const DbfFile& other) noexcept;
 
-  // Whole-file sharing lock: shared for a shared open, exclusive for an exclusive one.
-  // Tried once; false when another open holds a conflicting lock.
+  // Sharing lock: shared for a shared open, exclusive for an exclusive one, on the byte
+  // kShareLockOffset. Tried once; false when another open holds a conflicting lock. A change
+  // from shared to exclusive is atomic: when it fails the shared lock is still held, and a
+  // change back to shared always succeeds, so no other open slips in between.
   bool tryShareLock(bool exclusive);
   // Byte-range write lock, tried once.
   bool tryLockRange(std::uint64_t offset, std::uint64_t length);
@@ -46,6 +48,10 @@ class DbfFile {
 
   // True while the path still names this open file (it was not replaced by a rename).
   bool isStillAt(const std::string& path) const;
+
+  // The sharing lock's byte, far past any real table and beside the region locks, which
+  // start one byte further on.
+  static constexpr std::uint64_t kShareLockOffset = 0x40000000;
 
  private:
   int fd_ = -1;

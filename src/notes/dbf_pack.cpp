@@ -149,7 +149,8 @@ bool TTzDbf::lockForPack() {
 
 void TTzDbf::unlockAfterPack() noexcept {
   if (exclusive_) return;
-  // Going back from exclusive to shared never conflicts with anyone.
+  // Going back from exclusive to shared never conflicts with anyone; a failed upgrade left
+  // the shared lock in place.
   if (table_.isOpen()) (void)table_.tryShareLock(false);
   if (memo_.isOpen()) (void)memo_.tryShareLock(false);
 }

@@ -32,6 +32,26 @@ fs::path withoutExtension(const std::string& tablePath) {
   return fs::path(tablePath).replace_extension();
 }
 
+// Writes `bytes` to a new file beside `path` and links it to `path` unless a file is there
+// already, which is then kept as it is. link() never replaces, unlike rename().
+void createUnlessThere(const std::string& path, const std::string& bytes, IoKind kind,
+                       const std::string& couldNot) {
+  const std::string temp = path + ".new" + std::to_string(::getpid());
+  DbfFile file;
+  int err = file.open(temp, true);
+  if (err != 0) throw DbfError(dbfErrorNumber(err, IoKind::Open, path), couldNot);
+  try {
+    file.writeAll(0, bytes.data(), bytes.size(), kind, "CREATE");
+    file.sync(kind, "CREATE");
+    if (::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)
+      throw DbfError(dbfErrorNumber(errno, IoKind::Open, path), couldNot);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  ::unlink(temp.c_str());
+}
+
 }  // namespace
 
 std::string memoPathFor(const std::string& tablePath) {
@@ -136,35 +156,18 @@ void TTzDbf::createTable() {
   const std::string couldNot = "Could not create \"" + tablePath_ + "\" [CREATE]";
 
   // The memo file comes first and the table appears last, whole, under its name: a table
-  // file that exists always has its memo file and a complete header.
+  // file that exists always has its memo file and a complete header. Neither replaces a
+  // file that is there: another process may have created the pair meanwhile and written to
+  // it.
   if (header.hasMemoField()) {
     std::string memoPath = memoPathFor(tablePath_);
-    DbfFile memo;
-    int err = memo.open(memoPath, true);
-    if (err != 0) throw DbfError(dbfErrorNumber(err, IoKind::Open, memoPath), couldNot);
-    std::string bytes = dbf::newMemoFileHeader(memoPath);
-    memo.writeAll(0, bytes.data(), bytes.size(), IoKind::WriteMemo, "CREATE");
-    memo.sync(IoKind::WriteMemo, "CREATE");
+    createUnlessThere(memoPath, dbf::newMemoFileHeader(memoPath), IoKind::WriteMemo, couldNot);
   }
   auto prefix = dbf::headerPrefix(header);
   std::string bytes(prefix.begin(), prefix.end());
   bytes += dbf::descriptorBytes(header);
   bytes += dbf::kEndOfFile;
-  std::string temp = tablePath_ + ".new" + std::to_string(::getpid());
-  DbfFile table;
-  int err = table.open(temp, true);
-  if (err != 0) throw DbfError(dbfErrorNumber(err, IoKind::Open, tablePath_), couldNot);
-  try {
-    table.writeAll(0, bytes.data(), bytes.size(), IoKind::WriteTable, "CREATE");
-    table.sync(IoKind::WriteTable, "CREATE");
-    // link() never replaces: a table another process created meanwhile is kept.
-    if (::link(temp.c_str(), tablePath_.c_str()) != 0 && errno != EEXIST)
-      throw DbfError(dbfErrorNumber(errno, IoKind::Open, tablePath_), couldNot);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-  ::unlink(temp.c_str());
+  createUnlessThere(tablePath_, bytes, IoKind::WriteTable, couldNot);
   syncFolderOf(tablePath_);
 }
 

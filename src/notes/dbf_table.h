@@ -3,8 +3,9 @@
 // file (.dbt), opened per operation, read and written record by record through a record
 // buffer. Every failure throws DbfError; the caller decides what a failure means.
 //
-// Sharing: a shared open takes a shared flock on both files, an exclusive open an
+// Sharing: a shared open takes a shared sharing lock on both files, an exclusive open an
 // exclusive one, so an exclusive open keeps every other open out and is kept out by them.
+// Holding the shared lock means no pack runs: Pack changes it to exclusive and back in place.
 // In shared mode appends and record writes need the region locks of ALock and RLock.
 //
 // Pack writes the packed memo file and table beside the old ones ("<name>.$$$" and

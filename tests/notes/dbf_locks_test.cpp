@@ -115,6 +115,45 @@ TEST_F(DbfLocks, PackWaitsForTheNextChanceWhileOthersHaveTheTableOpen) {
   EXPECT_EQ(notes[0].tit, "second");
 }
 
+// Holding the shared lock means no pack runs: a pack that fails to get the table to itself
+// must still hold its shared lock, or another open could take the table meanwhile.
+TEST_F(DbfLocks, FailedUpgradeToExclusiveKeepsTheSharedLock) {
+  addNote(table_, note("A", "first", "1"));
+  DbfFile packer, other;
+  ASSERT_EQ(packer.open(table_, false), 0);
+  ASSERT_EQ(other.open(table_, false), 0);
+  ASSERT_TRUE(packer.tryShareLock(false));
+  ASSERT_TRUE(other.tryShareLock(false));
+  EXPECT_FALSE(packer.tryShareLock(true));
+  EXPECT_FALSE(other.tryShareLock(true));  // the packer still holds its shared lock
+  DbfFile third;
+  ASSERT_EQ(third.open(table_, false), 0);
+  EXPECT_FALSE(third.tryShareLock(true));
+  // Going back from exclusive to shared never lets anyone in between.
+  other.close();
+  ASSERT_TRUE(packer.tryShareLock(true));
+  EXPECT_FALSE(third.tryShareLock(false));
+  ASSERT_TRUE(packer.tryShareLock(false));
+  EXPECT_TRUE(third.tryShareLock(false));
+  EXPECT_FALSE(third.tryShareLock(true));
+}
+
+// Two processes that both find no table both create one; the one that comes second must
+// not empty the memo file the first has already written a note to. Seen from the second:
+// a memo file is there (with a memo) and the table is not.
+TEST_F(DbfLocks, CreatingTheTableNeverEmptiesAMemoFileAlreadyThere) {
+  addNote(table_, note("A", "first", "written by the first process"));
+  const std::string memoBefore = readFile(memo_);
+  std::filesystem::remove(table_);
+  auto dbf = openTable(TableAccess::Shared);
+  EXPECT_EQ(dbf->RecordCount(), 0u);
+  dbf->Close();
+  EXPECT_EQ(readFile(memo_), memoBefore);
+  EXPECT_EQ(std::filesystem::file_size(table_), 162u);
+  addNote(table_, note("B", "second", "and the second"));
+  EXPECT_EQ(readNoteContent(table_, 1), "and the second");
+}
+
 TEST_F(DbfLocks, LocksGoWhenAnOperationFailsHalfway) {
   addNote(table_, note("A", "first", "1"));
   std::string t = readFile(table_);
