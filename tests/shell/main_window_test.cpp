@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -14,7 +15,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "settings/notes_table_path.h"
 #include "support/branded_copy.h"
+#include "support/modal_watcher.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -231,4 +234,25 @@ TEST(MainWindow, MaximiseRestoreAndComeBack) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.programMaximized());
   EXPECT_EQ(form.geometry(), workArea);
+}
+
+TEST(MainWindow, NotesButtonRunsTheNotesWindowOverTheMainWindow) {
+  TestCopy copy;
+  copy.brand({{"branding.txt", kBranding}, {"siteinfo.txt", kSites}});
+  shell::TForm1 form(copy.environment());
+  form.show();
+  QString seenTitle;
+  QWidget* seenParent = nullptr;
+  ModalWatcher watcher([&](QWidget* modal) {
+    seenTitle = modal->windowTitle();
+    seenParent = modal->parentWidget();
+    return true;  // closed by the watcher, as by its close button
+  });
+  form.findChild<QToolButton*>(QStringLiteral("btnnotes"))->click();
+  EXPECT_EQ(seenTitle, QStringLiteral("Jotlets Database"));
+  EXPECT_EQ(seenParent, &form);
+  // The notes table of this copy was made where the program keeps it, and the window is gone.
+  const auto env = copy.environment();
+  EXPECT_TRUE(fileExists(settings::notesTablePath(env.appDataFolder, env.executablePath)));
+  EXPECT_FALSE(form.findChild<QDialog*>(QStringLiteral("Tbizfrm")));
 }
