@@ -1,19 +1,14 @@
 #include "browsing/embedded_browser.h"
 
-#include <QAction>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <stdexcept>
 
-#include "browsing/browser_page.h"
 #include "browsing/user_input_clock.h"
 
 namespace vantor::browsing {
 
-EmbeddedBrowser::EmbeddedBrowser(const QString& objectName,
-                                 std::function<QWebEngineProfile*()> profile, QWidget* parent)
+EmbeddedBrowser::EmbeddedBrowser(const QString& objectName, std::function<WebProfile*()> profile,
+                                 QWidget* parent)
     : QWidget(parent), profile_(std::move(profile)) {
   setObjectName(objectName);
   auto* layout = new QVBoxLayout(this);
@@ -44,51 +39,38 @@ void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationConte
 
 EmbeddedBrowser::~EmbeddedBrowser() { releaseView(); }
 
-void EmbeddedBrowser::releaseView() {
-  delete view_;
-  view_ = nullptr;
-  page_ = nullptr;
+void EmbeddedBrowser::releaseView() { view_.reset(); }
+
+WebView& EmbeddedBrowser::ensureView() {
+  if (view_) return *view_;
+  WebViewHooks hooks;
+  hooks.userActedRecently = [input = input_] { return input->actedRecently(); };
+  hooks.navigationRequested = [this](const QUrl& url, const NavigationContext& context, bool& cancel) {
+    navigationRequested(url, context, cancel);
+  };
+  hooks.canGoForwardChanged = [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); };
+  hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
+  view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
+  layout()->addWidget(view_->widget());
+  return *view_;
 }
 
-QWebEngineView* EmbeddedBrowser::ensureView() {
-  if (view_) return view_;
-  view_ = new QWebEngineView(this);
-  page_ = new BrowserPage(
-      profile_(), [input = input_] { return input->actedRecently(); }, view_);
-  QWebEngineSettings* s = page_->settings();
-  // An address the engine can't load (mailto:, a program's own scheme) would be handed to
-  // the desktop by the engine itself. It does so only for the user's click and only once
-  // acceptNavigationRequest has let it go, which the guard never does: the user's mail
-  // links are handed out by the guard instead. (With no such addresses allowed at all, the
-  // engine would drop even the user's mail link unasked.)
-  s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-  s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-  view_->setPage(page_);
-  layout()->addWidget(view_);
-  connect(page_, &BrowserPage::navigationRequested, this, &EmbeddedBrowser::navigationRequested);
-  connect(page_->action(QWebEnginePage::Forward), &QAction::enabledChanged, this,
-          [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); });
-  connect(page_->action(QWebEnginePage::Back), &QAction::enabledChanged, this,
-          [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); });
-  return view_;
-}
+void EmbeddedBrowser::warmUp() { ensureView().startRenderer(); }
 
 void EmbeddedBrowser::navigate(const QString& address) {
   const QString trimmed = address.trimmed();
   if (trimmed.isEmpty()) return;
-  ensureView()->load(QUrl::fromUserInput(trimmed));
+  ensureView().load(QUrl::fromUserInput(trimmed));
 }
 
 void EmbeddedBrowser::GoBack() {
-  if (!view_ || !view_->history()->canGoBack())
+  if (!view_ || !view_->canGoBack())
     throw std::runtime_error("There is no previous page to go back to.");
   view_->back();
 }
 
 void EmbeddedBrowser::GoForward() {
-  if (!view_ || !view_->history()->canGoForward())
+  if (!view_ || !view_->canGoForward())
     throw std::runtime_error("There is no next page to go forward to.");
   view_->forward();
 }
@@ -103,6 +85,14 @@ void EmbeddedBrowser::Stop() {
 
 QString EmbeddedBrowser::currentAddress() const {
   return view_ ? view_->url().toString() : QString();
+}
+
+void EmbeddedBrowser::setAudioMuted(bool muted) {
+  if (view_) view_->setAudioMuted(muted);
+}
+
+std::vector<VisitedAddress> EmbeddedBrowser::takeHistory() {
+  return view_ ? view_->takeHistory() : std::vector<VisitedAddress>();
 }
 
 }  // namespace vantor::browsing

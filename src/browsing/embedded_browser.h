@@ -12,15 +12,16 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "browsing/navigation_guard.h"
+#include "browsing/web_engine.h"
 
-class QWebEngineProfile;
 class QWebEngineView;
 
 namespace vantor::browsing {
 
-class BrowserPage;
 class UserInputClock;
 
 class EmbeddedBrowser : public QWidget {
@@ -28,7 +29,7 @@ class EmbeddedBrowser : public QWidget {
 
  public:
   // `profile` gives the shared profile when the web view is first needed.
-  EmbeddedBrowser(const QString& objectName, std::function<QWebEngineProfile*()> profile,
+  EmbeddedBrowser(const QString& objectName, std::function<WebProfile*()> profile,
                   QWidget* parent = nullptr);
   ~EmbeddedBrowser() override;
 
@@ -49,9 +50,18 @@ class EmbeddedBrowser : public QWidget {
   void Refresh();  // never fails
   void Stop();
 
+  // Makes the web view and starts its renderer, so that the first navigation finds them
+  // ready; nothing is loaded and no history is made.
+  void warmUp();
+
   bool hasView() const { return view_ != nullptr; }
-  QWebEngineView* view() const { return view_; }
+  // The engine's view, for the tests; null before the first navigation.
+  QWebEngineView* view() const { return view_ ? view_->engineView() : nullptr; }
   QString currentAddress() const;
+  bool isAudioMuted() const { return view_ && view_->isAudioMuted(); }
+  void setAudioMuted(bool muted);
+  // The back and forward history, which is emptied.
+  std::vector<VisitedAddress> takeHistory();
   // Drops the web view (and its page) before the profile goes.
   void releaseView();
 
@@ -62,16 +72,15 @@ class EmbeddedBrowser : public QWidget {
   void commandStateChange(int command, bool enable);
 
  private:
-  QWebEngineView* ensureView();
+  WebView& ensureView();
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
 
-  std::function<QWebEngineProfile*()> profile_;
+  std::function<WebProfile*()> profile_;
   NavigationGuard::Policy policy_;
   std::function<void(const std::string&)> openOutside_;
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
-  QWebEngineView* view_ = nullptr;
-  BrowserPage* page_ = nullptr;
+  std::unique_ptr<WebView> view_;
 };
 
 }  // namespace vantor::browsing

@@ -18,18 +18,13 @@
 #include <vector>
 
 #include "browsing/disk_cache.h"
+#include "browsing/web_engine.h"
 
 class QWebEngineProfile;
 
 namespace vantor::browsing {
 
 class AddressRecorder;
-
-// A visited address and when the visit was.
-struct VisitedAddress {
-  QUrl address;
-  QDateTime when;
-};
 
 // What one cleanup removed, for the caller's record.
 struct RemovedTraces {

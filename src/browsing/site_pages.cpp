@@ -1,15 +1,15 @@
 #include "browsing/site_pages.h"
 
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "browsing/browser_profile.h"
 #include "browsing/embedded_browser.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
+#include "browsing/web_engine.h"
 #include "ui/ansi_text.h"
 
 namespace vantor::browsing {
@@ -76,6 +76,19 @@ QString SitePages::webProfileFolder() const {
       QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
   return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + program +
          QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+}
+
+void SitePages::warmUp() {
+  QTimer::singleShot(0, this, [this] {
+    try {
+      webEngine().prepare();
+    } catch (const WebEngineUnavailable&) {
+      return;
+    }
+    QTimer::singleShot(0, this, [this] {
+      (context_.branding.EnableStartButton ? EmbeddedWB1_ : wbsite_[0])->warmUp();
+    });
+  });
 }
 
 void SitePages::showStartButtonPage() {
@@ -150,14 +163,12 @@ void SitePages::stop() {
 void SitePages::setAudioMuted(bool muted) {
   for (EmbeddedBrowser* browser : allBrowsers()) {
     if (!browser->hasView()) continue;
-    QWebEnginePage* page = browser->view()->page();
-    if (!page) continue;
-    if (muted && !page->isAudioMuted()) {
-      page->setAudioMuted(true);
-      page->setProperty(kMutedHere, true);
-    } else if (!muted && page->property(kMutedHere).toBool()) {
-      page->setAudioMuted(false);
-      page->setProperty(kMutedHere, QVariant());
+    if (muted && !browser->isAudioMuted()) {
+      browser->setAudioMuted(true);
+      browser->setProperty(kMutedHere, true);
+    } else if (!muted && browser->property(kMutedHere).toBool()) {
+      browser->setAudioMuted(false);
+      browser->setProperty(kMutedHere, QVariant());
     }
   }
 }

@@ -55,6 +55,13 @@ class SitePages : public QObject {
   // The web pages go before the profile they belong to.
   ~SitePages() override;
 
+  // Readies the web engine in two steps, each in its own turn of the event loop, so that input
+  // is handled in between: loads the engine, then makes the profile and the view of the
+  // page the start button shows first (the start-button page when it is switched on, else
+  // site 1) with its renderer, on no page. A missing engine is left for that page's first
+  // load to report.
+  void warmUp();
+
   // Site `i` (0..9) in front, loaded on its first showing (or its hidden page every time).
   // Nothing happens while the decoy page is in front.
   void showSite(int i);

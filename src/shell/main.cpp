@@ -1,5 +1,6 @@
 // Vantor Connector: one copy per user session; the main window is the whole program.
 
+#include "shell/engine_warm_up.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
 #include "shell/tooltip_timing.h"
@@ -8,8 +9,6 @@
 int main(int argc, char** argv) {
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
-  // The web engine shares OpenGL contexts with the widgets; this must precede the application.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   vantor::shell::VantorApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantor"));
   vantor::shell::installTooltipTiming(app);
@@ -19,6 +18,7 @@ int main(int argc, char** argv) {
   vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
   QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   if (form.StartupRefused()) return 0;  // the startup password was cancelled
+  vantor::shell::warmUpAfterFirstPaint(form);
   form.show();
   return QApplication::exec();
 }

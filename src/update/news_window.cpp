@@ -10,7 +10,7 @@
 
 namespace vantor::update {
 
-Texitupwebfrm::Texitupwebfrm(const QString& address, std::function<QWebEngineProfile*()> profile,
+Texitupwebfrm::Texitupwebfrm(const QString& address, std::function<browsing::WebProfile*()> profile,
                              QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("exitupwebfrm"));

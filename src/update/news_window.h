@@ -5,10 +5,9 @@
 #include <QDialog>
 #include <functional>
 
-class QWebEngineProfile;
-
 namespace vantor::browsing {
 class EmbeddedBrowser;
+class WebProfile;
 }
 
 namespace vantor::update {
@@ -20,7 +19,7 @@ class Texitupwebfrm : public QDialog {
   static constexpr const char* kBrowserName = "wb";
 
   // `profile` gives the web profile the browser uses once it loads something.
-  Texitupwebfrm(const QString& address, std::function<QWebEngineProfile*()> profile,
+  Texitupwebfrm(const QString& address, std::function<browsing::WebProfile*()> profile,
                 QWidget* parent = nullptr);
   ~Texitupwebfrm() override;
 

@@ -27,7 +27,7 @@ void showBusyCursor(bool busy) {
 // the news window on the live page.
 class FormExitCheckWindows final : public ExitCheckWindows {
  public:
-  FormExitCheckWindows(QWidget& mainWindow, std::function<QWebEngineProfile*()> profile)
+  FormExitCheckWindows(QWidget& mainWindow, std::function<browsing::WebProfile*()> profile)
       : main_(mainWindow), profile_(std::move(profile)) {}
   ~FormExitCheckWindows() override {
     closeProgress();
@@ -69,7 +69,7 @@ class FormExitCheckWindows final : public ExitCheckWindows {
 
  private:
   QWidget& main_;
-  std::function<QWebEngineProfile*()> profile_;
+  std::function<browsing::WebProfile*()> profile_;
   QPointer<Tmyexitupfrm> progress_;
   bool busy_ = false;
 };
@@ -83,7 +83,7 @@ bool startButtonOnline(const std::string& url) {
 
 void runExitCheckWindows(QWidget& mainWindow, const std::string& exitupUrl,
                          const std::string& appDataFolder,
-                         std::function<QWebEngineProfile*()> profile) {
+                         std::function<browsing::WebProfile*()> profile) {
   if (exitupUrl.empty()) return;
   try {
     mainWindow.hide();

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
-class QWebEngineProfile;
+namespace vantor::browsing {
+class WebProfile;
+}
 class QWidget;
 
 namespace vantor::update {
@@ -22,6 +24,6 @@ bool startButtonOnline(const std::string& url);
 // `profile`. An error ends the check and is shown; the program still goes on closing.
 void runExitCheckWindows(QWidget& mainWindow, const std::string& exitupUrl,
                          const std::string& appDataFolder,
-                         std::function<QWebEngineProfile*()> profile);
+                         std::function<browsing::WebProfile*()> profile);
 
 }  // namespace vantor::update

@@ -52,7 +52,7 @@ class CleanupEngineTest : public ::testing::Test {
   }
 
   static std::string cacheFolder(shell::TForm1& form) {
-    return browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->cachePath())
+    return browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->engineProfile()->cachePath())
         .front()
         .toStdString();
   }
@@ -122,7 +122,7 @@ TEST_F(CleanupEngineTest, ThisRunsTracesGoThoseOfAnEarlierRunStay) {
     // Compiled scripts are kept like cached files, by the same kind of entry files: one
     // of an earlier run and one of this run.
     const auto codeCache =
-        browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->cachePath());
+        browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->engineProfile()->cachePath());
     ASSERT_GE(codeCache.size(), 2u);
     const std::string scripts = codeCache[1].toStdString();
     ASSERT_TRUE(QDir().mkpath(codeCache[1]));

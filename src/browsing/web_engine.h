@@ -1,0 +1,102 @@
+#pragma once
+// The web engine as the program sees it: profiles and page views made by a module that is
+// loaded only when browsing starts (web_engine_module.cpp). The engine's libraries are large;
+// the program's own files never link them, so the start page shows before any of them is
+// loaded. Everything the program asks of the engine goes through these interfaces.
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "browsing/navigation_guard.h"
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace vantor::browsing {
+
+class RunTraces;
+
+// A visited address and when the visit was.
+struct VisitedAddress {
+  QUrl address;
+  QDateTime when;
+};
+
+// What a view tells its browser.
+struct WebViewHooks {
+  // Whether the user clicked or typed in the browser just now.
+  std::function<bool()> userActedRecently;
+  // Every navigation of the page and its frames before it happens; set `cancel` to stop it.
+  std::function<void(const QUrl& url, const NavigationContext& context, bool& cancel)> navigationRequested;
+  // The history can (no longer) go back or forward.
+  std::function<void(bool enabled)> canGoBackChanged;
+  std::function<void(bool enabled)> canGoForwardChanged;
+};
+
+// One page in its view.
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  // The widget that shows the page.
+  virtual QWidget* widget() = 0;
+  // The engine's own view, for the engine module and the tests.
+  virtual QWebEngineView* engineView() = 0;
+  virtual void load(const QUrl& address) = 0;
+  // Starts the page's renderer on its empty document without loading anything, so the first
+  // load finds it running. Leaves no history entry.
+  virtual void startRenderer() = 0;
+  virtual bool canGoBack() const = 0;
+  virtual bool canGoForward() const = 0;
+  virtual void back() = 0;
+  virtual void forward() = 0;
+  virtual void reload() = 0;
+  virtual void stop() = 0;
+  virtual QUrl url() const = 0;
+  virtual bool isAudioMuted() const = 0;
+  virtual void setAudioMuted(bool muted) = 0;
+  // The back and forward history, then empties it (the page itself stays).
+  virtual std::vector<VisitedAddress> takeHistory() = 0;
+};
+
+// The profile all views of a copy share: cookies, storage and cache in `folder`, and the
+// record of what this run leaves in it.
+class WebProfile {
+ public:
+  virtual ~WebProfile() = default;
+  virtual QWebEngineProfile* engineProfile() = 0;
+  // The run's record, for the engine module and the tests.
+  virtual RunTraces* runTraces() = 0;
+  // Removes the cookies, visited addresses (with `moreAddresses`) and cached files this run
+  // changed at or after `since`.
+  virtual void removeRunTracesSince(const QDateTime& since,
+                                    const std::vector<VisitedAddress>& moreAddresses) = 0;
+};
+
+class WebEngine {
+ public:
+  virtual ~WebEngine() = default;
+  // Readies the engine in the running application: the graphics it shares with the windows.
+  // Called once, before the first profile; the first makeProfile calls it when not done yet.
+  virtual void prepare() = 0;
+  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder) = 0;
+  virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
+};
+
+// The engine module could not be loaded (missing, or a library it needs is missing).
+class WebEngineUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The engine, loading its module the first time; throws WebEngineUnavailable.
+WebEngine& webEngine();
+// Whether the module is loaded already.
+bool webEngineLoaded();
+
+}  // namespace vantor::browsing

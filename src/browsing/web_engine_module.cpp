@@ -1,0 +1,144 @@
+// The web engine module: Qt WebEngine behind the interfaces of web_engine.h. Built as a
+// shared library of its own, which the program loads when browsing starts.
+
+#include "browsing/web_engine_module.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QQuickWindow>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <cstdlib>
+
+#include "browsing/browser_page.h"
+#include "browsing/downloads.h"
+#include "browsing/graphics_choice.h"
+#include "browsing/run_traces.h"
+#include "browsing/web_engine.h"
+
+namespace vantor::browsing {
+namespace {
+
+class QtWebProfile : public WebProfile {
+ public:
+  explicit QtWebProfile(const QString& folder) {
+    QDir().mkpath(folder);
+    // The storage name only has to be unique per folder; the folder itself says where.
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("vantor-") + name);
+    profile_->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+    profile_->setCachePath(folder + QStringLiteral("/cache"));
+    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    traces_ = std::make_unique<RunTraces>(profile_.get());
+    downloads_ = std::make_unique<Downloads>(profile_.get());
+  }
+
+  QWebEngineProfile* engineProfile() override { return profile_.get(); }
+  RunTraces* runTraces() override { return traces_.get(); }
+  void removeRunTracesSince(const QDateTime& since,
+                            const std::vector<VisitedAddress>& moreAddresses) override {
+    traces_->removeSince(since, moreAddresses);
+  }
+
+ private:
+  std::unique_ptr<RunTraces> traces_;  // outlives the profile, which calls its recorder
+  std::unique_ptr<QWebEngineProfile> profile_;
+  std::unique_ptr<Downloads> downloads_;  // goes before the profile it listens to
+};
+
+class QtWebView : public WebView {
+ public:
+  QtWebView(QWebEngineProfile* profile, QWidget* parent, WebViewHooks hooks)
+      : view_(new QWebEngineView(parent)) {
+    std::function<bool()> acted = std::move(hooks.userActedRecently);
+    if (!acted) acted = [] { return false; };
+    page_ = new BrowserPage(profile, std::move(acted), view_);
+    QWebEngineSettings* s = page_->settings();
+    // An address the engine can't load (mailto:, a program's own scheme) would be handed to
+    // the desktop by the engine itself. It does so only for the user's click and only once
+    // acceptNavigationRequest has let it go, which the guard never does: the user's mail
+    // links are handed out by the guard instead. (With no such addresses allowed at all, the
+    // engine would drop even the user's mail link unasked.)
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    view_->setPage(page_);
+    QObject::connect(page_, &BrowserPage::navigationRequested, view_,
+                     [f = std::move(hooks.navigationRequested)](
+                         const QUrl& url, const NavigationContext& context, bool& cancel) {
+                       if (f) f(url, context, cancel);
+                     });
+    QObject::connect(page_->action(QWebEnginePage::Forward), &QAction::enabledChanged, view_,
+                     [f = std::move(hooks.canGoForwardChanged)](bool on) { if (f) f(on); });
+    QObject::connect(page_->action(QWebEnginePage::Back), &QAction::enabledChanged, view_,
+                     [f = std::move(hooks.canGoBackChanged)](bool on) { if (f) f(on); });
+  }
+  ~QtWebView() override { delete view_; }
+
+  QWidget* widget() override { return view_; }
+  QWebEngineView* engineView() override { return view_; }
+  void load(const QUrl& address) override { view_->load(address); }
+  // Running a script makes the engine set the page up, renderer included; the empty
+  // document it runs in is no history entry.
+  void startRenderer() override { page_->runJavaScript(QString()); }
+  bool canGoBack() const override { return view_->history()->canGoBack(); }
+  bool canGoForward() const override { return view_->history()->canGoForward(); }
+  void back() override { view_->back(); }
+  void forward() override { view_->forward(); }
+  void reload() override { view_->reload(); }
+  void stop() override { view_->stop(); }
+  QUrl url() const override { return view_->url(); }
+  bool isAudioMuted() const override { return page_->isAudioMuted(); }
+  void setAudioMuted(bool muted) override { page_->setAudioMuted(muted); }
+  std::vector<VisitedAddress> takeHistory() override {
+    std::vector<VisitedAddress> visited;
+    QWebEngineHistory* history = view_->history();
+    for (const QWebEngineHistoryItem& item : history->items())
+      visited.push_back({item.url(), item.lastVisited()});
+    history->clear();
+    return visited;
+  }
+
+ private:
+  QWebEngineView* view_;
+  BrowserPage* page_;
+};
+
+class QtWebEngine : public WebEngine {
+ public:
+  void prepare() override {
+    if (prepared_) return;
+    prepared_ = true;
+    if (useSoftwareCompositing(std::getenv, gpuRenderNodeUsable()))
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The context the engine shares with the windows; made now, after the start page.
+    QtWebEngineQuick::initialize();
+  }
+
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder) override {
+    prepare();
+    return std::make_unique<QtWebProfile>(folder);
+  }
+
+  std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) override {
+    return std::make_unique<QtWebView>(profile.engineProfile(), parent, std::move(hooks));
+  }
+
+ private:
+  bool prepared_ = false;
+};
+
+}  // namespace
+}  // namespace vantor::browsing
+
+vantor::browsing::WebEngine* vantor_web_engine() {
+  static vantor::browsing::QtWebEngine engine;
+  return &engine;
+}

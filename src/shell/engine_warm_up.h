@@ -1,0 +1,12 @@
+#pragma once
+// The web engine is readied once the main window has painted itself for the first time: the
+// start page never waits for the engine, and the first site finds it running.
+
+namespace vantor::shell {
+
+class TForm1;
+
+// Watches `form` for its first paint, then starts the site pages' warm-up (SitePages::warmUp).
+void warmUpAfterFirstPaint(TForm1& form);
+
+}  // namespace vantor::shell

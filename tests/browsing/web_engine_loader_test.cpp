@@ -1,0 +1,39 @@
+// The web engine module loaded as the program loads it: this test program links the windows
+// but not the module.
+
+#include <dlfcn.h>
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "browsing/web_engine.h"
+#include "browsing/web_engine_module.h"
+#include "support/local_http_server.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
+  ASSERT_EQ(dlsym(RTLD_DEFAULT, browsing::kWebEngineEntryName), nullptr) << "not linked in";
+  EXPECT_FALSE(browsing::webEngineLoaded());
+  browsing::WebEngine& engine = browsing::webEngine();
+  EXPECT_TRUE(browsing::webEngineLoaded());
+  EXPECT_EQ(&browsing::webEngine(), &engine) << "loaded once";
+
+  LocalHttpServer server;
+  server.routeBytes("/page", httpResponse(200, "<html><title>loaded</title></html>", "Content-Type: text/html\r\n"));
+  TempDir dir;
+  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")));
+  QWidget window;
+  bool asked = false;
+  browsing::WebViewHooks hooks;
+  hooks.navigationRequested = [&](const QUrl&, const browsing::NavigationContext&, bool&) { asked = true; };
+  auto view = engine.makeView(*profile, &window, hooks);
+  const QUrl page(QString::fromStdString(server.url("/page")));
+  view->load(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->url() == page && !server.requests().empty(); }, 20000));
+  EXPECT_TRUE(asked) << "navigations reach the browser's rules";
+  view.reset();  // pages go before their profile
+}
