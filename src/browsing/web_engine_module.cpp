@@ -4,8 +4,10 @@
 #include "browsing/web_engine_module.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -20,8 +22,33 @@
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
 
+// Qt's setter of the context shared with the windows; Qt's own modules (WebEngine, Quick)
+// set it through this exported function too.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace vantor::browsing {
 namespace {
+
+QOpenGLContext* unopenedShareContext = nullptr;
+
+void dropUnopenedShareContext() {
+  if (QOpenGLContext::globalShareContext() == unopenedShareContext) qt_gl_set_global_share_context(nullptr);
+  delete unopenedShareContext;
+  unopenedShareContext = nullptr;
+}
+
+// Compositing in software, the engine uses no OpenGL, but still reads the format of the
+// context it would share with the windows. A context that is never opened gives it that
+// without loading the OpenGL drivers (about 30 MiB and 120 ms here).
+void shareUnopenedContext() {
+  if (QOpenGLContext::globalShareContext()) return;
+  unopenedShareContext = new QOpenGLContext;
+  unopenedShareContext->setFormat(QSurfaceFormat::defaultFormat());
+  qt_gl_set_global_share_context(unopenedShareContext);
+  qAddPostRoutine(dropUnopenedShareContext);
+}
 
 class QtWebProfile : public WebProfile {
  public:
@@ -116,10 +143,13 @@ class QtWebEngine : public WebEngine {
   void prepare() override {
     if (prepared_) return;
     prepared_ = true;
-    if (useSoftwareCompositing(std::getenv, gpuRenderNodeUsable()))
+    if (useSoftwareCompositing(std::getenv, gpuRenderNodeUsable())) {
       QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // The context the engine shares with the windows; made now, after the start page.
-    QtWebEngineQuick::initialize();
+      shareUnopenedContext();
+    } else {
+      // The context the engine shares with the windows; made now, after the start page.
+      QtWebEngineQuick::initialize();
+    }
   }
 
   std::unique_ptr<WebProfile> makeProfile(const QString& folder) override {

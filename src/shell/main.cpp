@@ -1,6 +1,7 @@
 // Vantor Connector: one copy per user session; the main window is the whole program.
 
 #include "shell/engine_warm_up.h"
+#include "shell/graphics_setup.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
 #include "shell/tooltip_timing.h"
@@ -9,7 +10,9 @@
 int main(int argc, char** argv) {
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
+  vantor::shell::GraphicsSetup graphics;
   vantor::shell::VantorApplication app(argc, argv);
+  graphics.applicationCreated();
   QApplication::setApplicationName(QStringLiteral("Vantor"));
   vantor::shell::installTooltipTiming(app);
   // The window may be a tool window (no taskbar button) or hidden in the tray: the program

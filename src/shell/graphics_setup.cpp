@@ -1,0 +1,29 @@
+#include "shell/graphics_setup.h"
+
+#include <QOpenGLContext>
+#include <QtGlobal>
+#include <cstdlib>
+
+#include "browsing/graphics_choice.h"
+
+namespace vantor::shell {
+
+namespace {
+constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+}
+
+GraphicsSetup::GraphicsSetup() {
+  if (qEnvironmentVariableIsSet(kGlIntegration)) return;  // the user's choice stands
+  if (!browsing::useSoftwareCompositing(std::getenv, browsing::gpuRenderNodeUsable())) return;
+  withoutOpenGl_ = true;
+  qputenv(kGlIntegration, "none");
+}
+
+void GraphicsSetup::applicationCreated() {
+  if (!withoutOpenGl_) return;
+  // The platform reads the variable when first asked about OpenGL: asked now, it has read it.
+  QOpenGLContext::supportsThreadedOpenGL();
+  qunsetenv(kGlIntegration);
+}
+
+}  // namespace vantor::shell
