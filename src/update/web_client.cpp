@@ -17,6 +17,7 @@
 
 #include "platform/file_io.h"
 #include "update/connection_state.h"
+#include "update/curl_library.h"
 #include "update/icmp_echo.h"
 
 namespace vantor::update {
@@ -25,12 +26,15 @@ namespace {
 using CurlPtr = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
+// The library behind every handle: only used once openHandle has given one.
+const CurlLibrary& api() { return *curlLibrary(); }
+
+// No handle when the library can't be loaded: the callers report that as a URL that could
+// not be opened.
 CurlPtr openHandle() {
-  static std::once_flag once;
-  static CURLcode initResult = CURLE_FAILED_INIT;
-  std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (initResult != CURLE_OK) return {nullptr, curl_easy_cleanup};
-  return {curl_easy_init(), curl_easy_cleanup};
+  const CurlLibrary* curl = curlLibrary();
+  if (!curl) return {nullptr, [](CURL*) {}};
+  return {curl->easy_init(), curl->easy_cleanup};
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -52,32 +56,32 @@ class Transfer {
   std::function<bool(std::string_view)> onBody;  // false aborts the transfer
 
   Transfer(CURL* curl, const TFtp& settings) : curl_(curl) {
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    api().easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     // Direct connections only: an empty proxy also overrides the proxy environment variables.
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kChunkSize));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+    api().easy_setopt(curl, CURLOPT_PROXY, "");
+    api().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+    api().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+    api().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api().easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kChunkSize));
+    api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(settings.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+    api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
+    api().easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
     sizeCap_ = settings.sizeCap;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    api().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
+    api().easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    api().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::writeCallback);
+    api().easy_setopt(curl, CURLOPT_WRITEDATA, this);
   }
 
   // Runs the transfer; rethrows what a callback threw.
   CURLcode perform(const std::string& url) {
-    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-    CURLcode result = curl_easy_perform(curl_);
+    api().easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    CURLcode result = api().easy_perform(curl_);
     if (error_) std::rethrow_exception(error_);
     if (result == CURLE_OK && !opened_) markOpened();  // an empty body
     if (error_) std::rethrow_exception(error_);
@@ -115,7 +119,7 @@ class Transfer {
       // A header block ends. Informational answers and redirects that will be followed are
       // not the response that carries the body.
       long code = 0;
-      curl_easy_getinfo(t->curl_, CURLINFO_RESPONSE_CODE, &code);
+      api().easy_getinfo(t->curl_, CURLINFO_RESPONSE_CODE, &code);
       bool followed = code >= 300 && code < 400 && t->redirecting_;
       if (code >= 200 && !followed && !t->markOpened()) return 0;
     }
@@ -220,14 +224,14 @@ std::int64_t TFtp::DownloadToFile(const std::string& url, const std::string& pat
 FetchResult TFtp::FetchUncached(const std::string& url, const ChunkSink& sink) {
   CurlPtr curl = openHandle();
   if (!curl) return FetchResult::CannotOpen;
-  HeaderList headers(nullptr, curl_slist_free_all);
+  HeaderList headers(nullptr, api().slist_free_all);
   for (const char* h : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
-    curl_slist* more = curl_slist_append(headers.get(), h);
+    curl_slist* more = api().slist_append(headers.get(), h);
     if (!more) return FetchResult::CannotOpen;
     headers.release();
     headers.reset(more);
   }
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  api().easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
   Transfer transfer(curl.get(), *this);
   transfer.onBody = [&](std::string_view chunk) { return sink(chunk); };
