@@ -1,12 +1,18 @@
 #include "shell/engine_warm_up.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 
 namespace vantor::shell {
 namespace {
+
+// The warm-up keeps the processor busy for a few hundred milliseconds; started this long
+// after the first paint, it leaves the display server the time to put the start page on
+// screen. The user can't have read the start page before.
+constexpr int kAfterFirstPaintMs = 200;
 
 class FirstPaintWatcher : public QObject {
  public:
@@ -16,8 +22,7 @@ class FirstPaintWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &form_ && event->type() == QEvent::Paint) {
       form_.removeEventFilter(this);
-      // The warm-up's steps are queued: they run after this paint is on screen.
-      form_.sitePages().warmUp();
+      QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] { form->sitePages().warmUp(); });
       deleteLater();
     }
     return false;
