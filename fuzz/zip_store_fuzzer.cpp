@@ -1,9 +1,11 @@
 // The archive store reading a ZIP file from elsewhere: end record, central directory, local
 // headers, encrypted, stored and deflated entries, data descriptors. Every entry is read
-// (with the fixtures' password, and once more with a wrong one), then one entry is written
+// (with the fixtures' password, and once more with a wrong one), whole and streamed piece by
+// piece, which must agree and never pass on more than the recorded size; then one entry is written
 // so the copy of the old entries' local records runs too. Only the store's own errors may
 // come out.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -41,6 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (content != "kept") vantor::fuzzing::fail("a failed read changed the stream");
     }
     store.HasEntry(entry.name);
+
+    // The entry a read by this name finds: the first one equal to it but for letter case.
+    const auto& found = *std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+      return vantor::archive::sameEntryName(e.name, entry.name);
+    });
+    std::string streamed;
+    bool streamedWhole = false;
+    try {
+      streamedWhole = store.streamEntry(entry.name, [&](const char* piece, std::size_t size) {
+        if (size == 0) vantor::fuzzing::fail("an empty piece went to the sink");
+        streamed.append(piece, size);
+        if (streamed.size() > found.header.uncompressedSize)
+          vantor::fuzzing::fail("more than the recorded size went to the sink");
+      });
+      if (streamedWhole && streamed.size() != found.header.uncompressedSize)
+        vantor::fuzzing::fail("a streamed read ended short of the recorded size");
+    } catch (const ArchiveError&) {
+    }
+    if (streamedWhole && content.size() > 4 && content.substr(4) != streamed)
+      vantor::fuzzing::fail("the streamed content differs from the whole read's");
   }
   try {
     store.WriteEntry("added.txt", "new entry");

@@ -8,7 +8,7 @@ set -euo pipefail
 build_pkgs=(
   cmake g++ make pkg-config git
   qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools libqt6opengl6-dev
-  libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev libdeflate-dev libidn2-dev
+  libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev libdeflate-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   iproute2 util-linux

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "archive/archive_error.h"
+#include "archive/entry_encoding.h"
 #include "archive/file_lock.h"
 #include "archive/zip_codec.h"
 #include "archive/zip_crypto.h"
@@ -21,9 +22,6 @@ namespace {
 using platform::readExactAt;
 using platform::UniqueFd;
 
-constexpr std::uint16_t kWrittenVersion = 20;
-constexpr std::uint32_t kArchiveAttribute = 32;
-constexpr int kCompressionLevel = 1;
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFFull;
 // Renames racing an open are rare; this many in a row means something keeps replacing the
 // file, and the last one opened is used.
@@ -48,14 +46,6 @@ std::string nameFromArchive(const std::string& oem) {
   }
 }
 
-std::string nameForArchive(const std::string& ansi) {
-  try {
-    return platform::ansiToOem(ansi);
-  } catch (const platform::CodepageError&) {
-    return ansi;
-  }
-}
-
 // Whether `fd` is still the file at `path`: another store's update may have renamed a new
 // file over it between the open and the lock.
 bool stillAtPath(int fd, const std::string& path) {
@@ -68,65 +58,15 @@ bool stillAtPath(int fd, const std::string& path) {
   throw ArchiveError(kErrorCannotWrite, "Cannot write file \"" + file + "\": " + why);
 }
 
-// Builds one entry's local record (header and data) and central directory record, the
-// local header offset of the latter still 0.
+// One entry's records as written now, the local header offset in the central record still 0.
 struct NewEntry {
   std::string local;
   std::string central;
 };
 
-// `salt` holds the 10 random bytes that begin the entry's encryption header.
-NewEntry encodeEntry(const std::string& name, std::string_view content, const std::string& password,
-                     const unsigned char* salt) {
-  if (content.size() >= kZip32Limit) throw zip64Error(name);
-  std::uint32_t crc = crc32Of(content);
-  std::string data = deflateRaw(content, kCompressionLevel);
-  std::uint16_t flags = 0;
-  if (!password.empty()) {
-    flags |= zip::kFlagEncrypted;
-    std::string header(kEncryptionHeaderSize, '\0');
-    std::memcpy(header.data(), salt, 10);
-    header[10] = static_cast<char>((crc >> 16) & 0xff);
-    header[11] = static_cast<char>((crc >> 24) & 0xff);
-    data.insert(0, header);
-    ZipCipher cipher(password);
-    cipher.encrypt(reinterpret_cast<unsigned char*>(data.data()), data.size());
-  }
-  if (data.size() >= kZip32Limit) throw zip64Error(name);
-  std::string storedName = nameForArchive(name);
-  if (storedName.size() > 0xFFFF) throw zip64Error(name);
-
-  NewEntry e;
-  auto common = [&](std::string& out) {
-    zip::put16(out, kWrittenVersion);  // version needed to extract
-    zip::put16(out, flags);
-    zip::put16(out, zip::kMethodDeflated);
-    zip::put16(out, 0);  // time
-    zip::put16(out, 0);  // date
-    zip::put32(out, crc);
-    zip::put32(out, static_cast<std::uint32_t>(data.size()));
-    zip::put32(out, static_cast<std::uint32_t>(content.size()));
-    zip::put16(out, static_cast<std::uint16_t>(storedName.size()));
-    zip::put16(out, 0);  // extra field length
-  };
-  zip::put32(e.local, zip::kLocalSignature);
-  common(e.local);
-  e.local += storedName;
-  e.local += data;
-
-  zip::put32(e.central, zip::kCentralSignature);
-  zip::put16(e.central, kWrittenVersion);  // version made by: 2.0, MS-DOS host (OEM names)
-  common(e.central);
-  zip::put16(e.central, 0);  // comment length
-  zip::put16(e.central, 0);  // disk number start
-  zip::put16(e.central, 0);  // internal attributes
-  zip::put32(e.central, kArchiveAttribute);
-  zip::put32(e.central, 0);  // local header offset, set when the archive is laid out
-  e.central += storedName;
-  return e;
-}
-
 }  // namespace
+
+bool sameEntryName(std::string_view a, std::string_view b) { return sameNameIgnoringCase(a, b); }
 
 bool entryNameMatches(std::string_view pattern, std::string_view name) {
   // Iterative wildcard match with one backtrack point for the last '*'.
@@ -195,6 +135,23 @@ void ArchiveStore::OpenStore() {
   fd_ = std::move(fd);
   readOnly_ = readOnly;
   writeLock_ = lock;
+  readDirectory();
+}
+
+void ArchiveStore::openForReading() {
+  CloseStore();
+  UniqueFd fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    fd.reset();
+  }
+  if (!fd)
+    throw ArchiveError(kErrorCannotOpen,
+                       "Cannot open file \"" + FileName + "\": " + std::strerror(errno));
+  fd_ = std::move(fd);
+  readOnly_ = true;
+  writeLock_ = WriteLock::None;
   readDirectory();
 }
 
@@ -350,8 +307,18 @@ bool ArchiveStore::HasEntry(std::string_view name) const {
                      [&](const ArchiveEntry& e) { return entryNameMatches(name, e.name); });
 }
 
-// The entry's stored bytes (encryption header included), checked against the file.
-std::string ArchiveStore::readRawData(const ArchiveEntry& entry) const {
+const ArchiveEntry& ArchiveStore::entryToRead(std::string_view name) const {
+  if (!fd_) throw ArchiveError(kErrorNotOpen, "Archive is not open");
+  const ArchiveEntry* entry = findEntry(name);
+  if (!entry) throw notFoundError(std::string(name));
+  const zip::CentralHeader& h = entry->header;
+  if ((h.method != zip::kMethodStored && h.method != zip::kMethodDeflated) ||
+      h.uncompressedSize == kZip32Limit || h.compressedSize == kZip32Limit)
+    throw dataCheckError();
+  return *entry;
+}
+
+std::pair<std::uint64_t, std::uint64_t> ArchiveStore::dataRange(const ArchiveEntry& entry) const {
   const int fd = fd_.get();
   const std::uint64_t size = platform::fileSize(fd);
   unsigned char local[zip::kLocalHeaderSize];
@@ -362,45 +329,50 @@ std::string ArchiveStore::readRawData(const ArchiveEntry& entry) const {
   std::uint64_t dataStart = entry.localOffset + zip::kLocalHeaderSize + h.nameLength + h.extraLength;
   std::uint64_t compressed = entry.header.compressedSize;
   if (dataStart > size || compressed > size - dataStart) throw dataCheckError();
+  return {dataStart, compressed};
+}
+
+std::string ArchiveStore::readRawData(const ArchiveEntry& entry) const {
+  const auto [dataStart, compressed] = dataRange(entry);
   std::string data;
   data.reserve(static_cast<std::size_t>(compressed));
   platform::prefaultForWriting(data.data(), static_cast<std::size_t>(compressed));
   data.resize(static_cast<std::size_t>(compressed));
-  if (!readExactAt(fd, data.data(), data.size(), dataStart)) throw dataCheckError();
+  if (!readExactAt(fd_.get(), data.data(), data.size(), dataStart)) throw dataCheckError();
   return data;
 }
 
-bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
-  if (!fd_) throw ArchiveError(kErrorNotOpen, "Archive is not open");
-  const ArchiveEntry* entry = findEntry(name);
-  if (!entry) throw notFoundError(std::string(name));
-  const zip::CentralHeader& h = entry->header;
-  if ((h.method != zip::kMethodStored && h.method != zip::kMethodDeflated) ||
-      h.uncompressedSize == kZip32Limit || h.compressedSize == kZip32Limit)
-    throw dataCheckError();
+std::optional<ZipCipher> ArchiveStore::cipherFor(const ArchiveEntry& entry,
+                                                 const unsigned char* header) {
+  const zip::CentralHeader& h = entry.header;
+  // Tools that write a data descriptor check the password against the time's high byte.
+  const unsigned char check = (h.flags & zip::kFlagDataDescriptor)
+                                  ? static_cast<unsigned char>(h.time >> 8)
+                                  : static_cast<unsigned char>(h.crc32 >> 24);
+  for (;;) {
+    ZipCipher cipher(Password);
+    unsigned char decrypted[kEncryptionHeaderSize];
+    std::memcpy(decrypted, header, sizeof decrypted);
+    cipher.decrypt(decrypted, sizeof decrypted);
+    if (decrypted[kEncryptionHeaderSize - 1] == check) return cipher;
+    std::optional<std::string> typed = passwordPrompt ? passwordPrompt(entry.name) : std::nullopt;
+    if (!typed) return std::nullopt;
+    Password = *typed;
+  }
+}
 
-  std::string data = readRawData(*entry);
+bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
+  const ArchiveEntry& entry = entryToRead(name);
+  const zip::CentralHeader& h = entry.header;
+  std::string data = readRawData(entry);
   if (h.flags & zip::kFlagEncrypted) {
     if (data.size() < kEncryptionHeaderSize) throw dataCheckError();
-    // Tools that write a data descriptor check the password against the time's high byte.
-    const unsigned char check = (h.flags & zip::kFlagDataDescriptor)
-                                    ? static_cast<unsigned char>(h.time >> 8)
-                                    : static_cast<unsigned char>(h.crc32 >> 24);
-    for (;;) {
-      ZipCipher cipher(Password);
-      unsigned char header[kEncryptionHeaderSize];
-      std::memcpy(header, data.data(), sizeof header);
-      cipher.decrypt(header, sizeof header);
-      if (header[kEncryptionHeaderSize - 1] == check) {
-        cipher.decrypt(reinterpret_cast<unsigned char*>(data.data()) + kEncryptionHeaderSize,
-                       data.size() - kEncryptionHeaderSize);
-        data.erase(0, kEncryptionHeaderSize);
-        break;
-      }
-      std::optional<std::string> typed = passwordPrompt ? passwordPrompt(entry->name) : std::nullopt;
-      if (!typed) return false;
-      Password = *typed;
-    }
+    std::optional<ZipCipher> cipher =
+        cipherFor(entry, reinterpret_cast<const unsigned char*>(data.data()));
+    if (!cipher) return false;
+    cipher->decrypt(reinterpret_cast<unsigned char*>(data.data()) + kEncryptionHeaderSize,
+                    data.size() - kEncryptionHeaderSize);
+    data.erase(0, kEncryptionHeaderSize);
   }
 
   // The content goes straight to the end of the caller's stream, and is taken back off it
@@ -416,6 +388,25 @@ bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
     stream.resize(start);
     throw dataCheckError();
   }
+  return true;
+}
+
+bool ArchiveStore::streamEntry(std::string_view name, const ContentSink& sink) {
+  const ArchiveEntry& entry = entryToRead(name);
+  const zip::CentralHeader& h = entry.header;
+  auto [offset, size] = dataRange(entry);
+  std::optional<ZipCipher> cipher;
+  if (h.flags & zip::kFlagEncrypted) {
+    unsigned char header[kEncryptionHeaderSize];
+    if (size < kEncryptionHeaderSize || !readExactAt(fd_.get(), header, sizeof header, offset))
+      throw dataCheckError();
+    cipher = cipherFor(entry, header);
+    if (!cipher) return false;
+    offset += kEncryptionHeaderSize;
+    size -= kEncryptionHeaderSize;
+  }
+  streamStoredData({fd_.get(), offset, size, h.method, h.uncompressedSize, h.crc32},
+                   cipher ? &*cipher : nullptr, sink);
   return true;
 }
 
@@ -462,12 +453,13 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
   };
   std::vector<Slot> slots;
   for (const auto& e : entries_) slots.push_back({e.name, &e, {}});
-  std::vector<unsigned char> salts(10 * items.size());
+  std::vector<unsigned char> salts(kSaltSize * items.size());
   randombytes_buf(salts.data(), salts.size());
   const unsigned char* salt = salts.data();
   for (const auto& [name, content] : items) {
-    Slot slot{name, nullptr, encodeEntry(name, content, Password, salt)};
-    salt += 10;
+    Slot slot{name, nullptr, {}};
+    appendNewEntry(name, content, Password, salt, 0, slot.fresh.local, slot.fresh.central);
+    salt += kSaltSize;
     auto same = std::find_if(slots.begin(), slots.end(),
                              [&](const Slot& s) { return sameNameIgnoringCase(s.name, name); });
     if (same != slots.end())

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/entry_stream.h"
 #include "archive/file_lock.h"
 #include "archive/zip_format.h"
 #include "platform/file_io.h"
@@ -45,6 +46,9 @@ class ArchiveStore {
   // Opens FileName, creating an empty archive when no file is there. Falls back to reading
   // only when the file can't be opened for writing or another store has it open for writing.
   void OpenStore();
+  // Opens FileName for reading only: no write lock, so it neither waits for nor blocks a
+  // writer, and a file without write permission opens the same. A missing file is an error.
+  void openForReading();
   // Releases the file; a new archive that got no entry becomes a valid empty archive.
   void CloseStore();
 
@@ -53,6 +57,11 @@ class ArchiveStore {
   // the user cancelled the password prompt.
   bool ReadEntry(std::string_view name, std::string& stream);
   std::string ReadEntryText(std::string_view name);
+  // Hands the entry's content to `sink` piece by piece, never holding it whole. Returns
+  // false, before anything reached the sink, when the password prompt was cancelled. Damaged
+  // data throws; a CRC-32 mismatch can only be seen at the end, after the content went to
+  // the sink (see streamStoredData).
+  bool streamEntry(std::string_view name, const ContentSink& sink);
   void WriteEntry(std::string_view name, std::string_view stream);
   void WriteEntryText(std::string_view name, std::string_view text) { WriteEntry(name, text); }
   // Adds or replaces several entries in one update of the file.
@@ -68,7 +77,13 @@ class ArchiveStore {
   void readDirectory();
   void findArchiveStart(std::uint64_t centralStart);
   const ArchiveEntry* findEntry(std::string_view name) const;
+  const ArchiveEntry& entryToRead(std::string_view name) const;
+  // Where the entry's stored bytes (encryption header included) are, checked against the file.
+  std::pair<std::uint64_t, std::uint64_t> dataRange(const ArchiveEntry& entry) const;
   std::string readRawData(const ArchiveEntry& entry) const;
+  // A cipher for the entry whose encryption header is `header`, positioned after it; asks
+  // passwordPrompt while the password does not fit. Nothing when the prompt was cancelled.
+  std::optional<ZipCipher> cipherFor(const ArchiveEntry& entry, const unsigned char* header);
   std::uint64_t localRecordSize(const ArchiveEntry& entry) const;
   unsigned newFileMode() const { return maxFileMode & 0777; }
 
@@ -82,5 +97,7 @@ class ArchiveStore {
 // Name matching of the store: letter case is ignored (A to Z only) and, in `pattern`,
 // '*' stands for any run of characters and '?' for any one character.
 bool entryNameMatches(std::string_view pattern, std::string_view name);
+// Whether two names are one entry's to the store: equal but for letter case (A to Z).
+bool sameEntryName(std::string_view a, std::string_view b);
 
 }  // namespace vantor::archive

@@ -43,14 +43,27 @@ std::uint32_t crc32Of(std::string_view data) {
   return libdeflate_crc32(0, data.data(), data.size());
 }
 
+std::uint32_t crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
+  return libdeflate_crc32(crc, data, size);
+}
+
 std::string deflateRaw(std::string_view data, int level) {
-  libdeflate_compressor* c = compressorFor(level);
-  std::string out(libdeflate_deflate_compress_bound(c, data.size()), '\0');
-  const std::size_t size =
-      libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size());
-  if (size == 0) throw std::runtime_error("deflate failed");
-  out.resize(size);
+  std::string out;
+  deflateRawAppend(data, level, out);
   return out;
+}
+
+void deflateRawAppend(std::string_view data, int level, std::string& out) {
+  libdeflate_compressor* c = compressorFor(level);
+  const std::size_t start = out.size();
+  out.resize(start + libdeflate_deflate_compress_bound(c, data.size()));
+  const std::size_t size = libdeflate_deflate_compress(c, data.data(), data.size(),
+                                                       out.data() + start, out.size() - start);
+  if (size == 0) {
+    out.resize(start);
+    throw std::runtime_error("deflate failed");
+  }
+  out.resize(start + size);
 }
 
 bool inflateRawAppend(std::string_view data, std::uint64_t expectedSize, std::string& out) {
