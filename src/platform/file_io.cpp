@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/prefault.h"
+
 namespace vantor::platform {
 namespace {
 
@@ -72,6 +74,30 @@ bool readToEnd(int fd, std::string& out, std::size_t maxBytes) {
       return false;
     }
   }
+}
+
+bool readFile(int fd, std::string& out) {
+  struct stat st {};
+  std::size_t room = 4096;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t size = 0;
+  for (;;) {
+    if (out.capacity() < room) {
+      out.reserve(room);
+      prefaultForWriting(out.data(), room);
+    }
+    out.resize(room);
+    const long n = readSome(fd, out.data() + size, room - size);
+    if (n < 0) {
+      out.clear();
+      return false;
+    }
+    size += static_cast<std::size_t>(n);
+    if (n == 0) break;
+    if (size == room) room *= 2;  // the file grew since its length was taken
+  }
+  out.resize(size);
+  return true;
 }
 
 void writeAll(int fd, std::string_view bytes) {

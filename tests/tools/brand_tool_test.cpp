@@ -119,3 +119,72 @@ TEST(BrandTool, PackTakesAnsiTextAndSkipsWhatIsNotASetting) {
   EXPECT_EQ(brand("cat " + dir.file("demo.zip") + " siteinfo.txt").output,
             "Site1caption=Caf\xE9\r\n");
 }
+
+// cat checks an entry's CRC-32 only at its end. An entry up to 1 MiB is written whole or not
+// at all; of a larger one, what came before the damage is out already, and the error says so.
+TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  std::string big;
+  for (int i = 0; big.size() < (3 << 20); ++i) big += "line " + std::to_string(i * 7919 % 100003) + "\r\n";
+  writeFile(brandDir + "/big.bin", big);
+  writeFile(brandDir + "/small.bin", std::string(5000, 's'));
+  const std::string archive = dir.file("a.zip");
+  ASSERT_EQ(brand("pack " + brandDir + " -o " + archive).exitCode, 0);
+  EXPECT_TRUE(brand("cat " + archive + " big.bin").output == big);
+
+  // One flipped byte near the end of each entry's data (entries are in name order: big.bin
+  // first, small.bin's data right before the central directory).
+  std::string bytes = readFile(archive);
+  const std::size_t central = bytes.size() - 22 - 2 * (46 + 7);
+  const std::size_t smallData = central - 20;
+  const std::size_t bigData = bytes.find("PK\3\4", 30) - 20;
+  bytes[smallData] ^= 0x40;
+  bytes[bigData] ^= 0x40;
+  writeFile(archive, bytes);
+
+  // Standard output alone; standard error to a file.
+  auto cat = [&](const std::string& entry) {
+    return runCommand("(" + std::string(VANTOR_BRAND_TOOL) + " cat " + archive + " " + entry + " 2>" +
+                      dir.file("err") + ")");
+  };
+  CommandResult small = cat("small.bin");
+  EXPECT_EQ(small.exitCode, 1);
+  EXPECT_EQ(small.output, "");
+  EXPECT_NE(readFile(dir.file("err")).find("cat: small.bin is damaged or the password is wrong"), std::string::npos)
+      << readFile(dir.file("err"));
+  EXPECT_EQ(readFile(dir.file("err")).find("not to be trusted"), std::string::npos);
+
+  CommandResult large = cat("big.bin");
+  EXPECT_EQ(large.exitCode, 1);
+  EXPECT_GE(large.output.size(), 1u << 20);
+  EXPECT_EQ(large.output, big.substr(0, large.output.size()));
+  EXPECT_NE(readFile(dir.file("err")).find("big.bin is damaged or the password is wrong"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("err")).find("what was written of it to standard output is not to be trusted"),
+            std::string::npos)
+      << readFile(dir.file("err"));
+}
+
+// pack replaces an archive whole, leaving nothing beside it, and refuses two files the
+// program could not tell apart.
+TEST(BrandTool, PackReplacesTheArchiveAndRefusesNamesEqualButForCase) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir + " " + dir.file("out")).exitCode, 0);
+  writeFile(brandDir + "/branding.txt", "BookID=one\r\n");
+  const std::string archive = dir.file("out/demo.zip");
+  ASSERT_EQ(brand("pack " + brandDir + " -o " + archive).exitCode, 0);
+  writeFile(brandDir + "/branding.txt", "BookID=two\r\n");
+  ASSERT_EQ(brand("pack " + brandDir + " -o " + archive).exitCode, 0);
+  EXPECT_EQ(brand("cat " + archive + " branding.txt").output, "BookID=two\r\n");
+  EXPECT_EQ(runCommand("ls -A " + dir.file("out")).output, "demo.zip\n");
+
+  writeFile(brandDir + "/Branding.TXT", "BookID=three\r\n");
+  CommandResult pack = brand("pack " + brandDir + " -o " + archive);
+  EXPECT_EQ(pack.exitCode, 1);
+  EXPECT_NE(pack.output.find("pack: Branding.TXT and branding.txt differ only in letter case"), std::string::npos)
+      << pack.output;
+  EXPECT_EQ(brand("cat " + archive + " branding.txt").output, "BookID=two\r\n");
+  EXPECT_EQ(runCommand("ls -A " + dir.file("out")).output, "demo.zip\n");
+}

@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include "archive/appended_archive.h"
+#include "archive/archive_error.h"
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
+#include "archive/new_archive.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
+#include "platform/prefault.h"
 #include "privacy/startup_password.h"
 #include "terminal_input.h"
 #include "text_entries.h"
@@ -24,23 +27,77 @@ namespace fs = std::filesystem;
 namespace vantor::brand {
 namespace {
 
-std::string readWholeFile(const fs::path& path) {
+// Reads a file into `bytes`, whose room is reused from file to file.
+void readWholeFile(const fs::path& path, std::string& bytes) {
+  bytes.clear();
   platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  std::string bytes;
-  if (!fd || !platform::readToEnd(fd.get(), bytes))
+  if (!fd || !platform::readFile(fd.get(), bytes))
     throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
-  return bytes;
 }
 
-// Opens an existing archive or branded program for reading its entries.
+// Opens an existing archive or branded program for reading its entries: without the write
+// lock, so a reader neither waits for a writer nor keeps one out.
 void openExisting(archive::ArchiveStore& store, const std::string& path, const std::string& password) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw std::runtime_error(path + ": no such file");
   if (!S_ISREG(st.st_mode)) throw std::runtime_error(path + ": not a regular file");
   store.FileName = path;
   store.Password = password;
-  store.OpenStore();
+  store.openForReading();
 }
+
+// Standard output for cat. Content is checked (size, CRC-32) only once it has all been read,
+// and what was written can't be taken back, so the first kHeld bytes are held until then:
+// an entry up to that size is written whole or not at all, which covers every settings
+// file. Of a larger entry that fails its check, the part before kHeld is on standard output
+// already when the command reports the failure.
+class HeldOutput {
+ public:
+  static constexpr std::size_t kHeld = 1 << 20;
+
+  explicit HeldOutput(std::ostream& out) : out_(out) {}
+  void write(const char* data, std::size_t size) {
+    if (!passing_) {
+      if (held_.size() + size > held_.capacity()) reserveHeld(held_.size() + size);
+      held_.append(data, size);
+      if (held_.size() < kHeld) return;
+      passing_ = true;
+      put(held_.data(), held_.size());
+      held_.clear();
+      return;
+    }
+    put(data, size);
+  }
+  // All content came and passed its checks.
+  void finish() {
+    put(held_.data(), held_.size());
+    out_.flush();
+    if (!out_) throwWriteError();
+  }
+  bool wroteAny() const { return passing_; }
+
+ private:
+  void put(const char* data, std::size_t size) {
+    out_.write(data, static_cast<std::streamsize>(size));
+    if (!out_) throwWriteError();
+  }
+  [[noreturn]] static void throwWriteError() {
+    throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+  }
+
+  // Small entries come in one piece; a larger one gets room for all it may hold at once,
+  // so nothing is copied twice.
+  void reserveHeld(std::size_t needed) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::size_t room = needed <= kPiece ? needed : std::max(needed, kHeld + kPiece);
+    held_.reserve(room);
+    platform::prefaultForWriting(held_.data(), room);
+  }
+
+  std::ostream& out_;
+  std::string held_;
+  bool passing_ = false;
+};
 
 // Why a folder item is left out of the archive, or nothing: hidden files and editor backups
 // are not settings, and the program reads no folders from its archive.
@@ -75,6 +132,7 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
   std::vector<fs::directory_entry> items(fs::directory_iterator(dir), fs::directory_iterator{});
   std::sort(items.begin(), items.end());
   std::vector<fs::path> files;
+  std::vector<std::string> names;  // in the ANSI code page
   for (const auto& item : items) {
     if (const char* why = skipReason(item)) {
       err << "pack: skipped " << item.path().filename().string() << " (" << why << ")\n";
@@ -84,12 +142,7 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
       err << "pack: " << item.path().string() << " is not a regular file; a settings archive holds flat files only\n";
       return 1;
     }
-    files.push_back(item.path());
-  }
-
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (const auto& file : files) {
-    const std::string fileName = file.filename().string();
+    const std::string fileName = item.path().filename().string();
     std::string name;
     try {
       name = platform::utf8ToAnsi(fileName);
@@ -97,7 +150,26 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
       err << "pack: the file name " << fileName << " can't be stored in " << platform::ansiCodepage() << "\n";
       return 1;
     }
-    std::string content = readWholeFile(file);
+    // The program finds entries by name ignoring letter case: of two such files it would
+    // only ever see one.
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (archive::sameEntryName(names[i], name)) {
+        err << "pack: " << files[i].filename().string() << " and " << fileName
+            << " differ only in letter case; the program would read only one of them\n";
+        return 1;
+      }
+    files.push_back(item.path());
+    names.push_back(std::move(name));
+  }
+
+  // The archive is written beside the output and replaces it only when complete, so an old
+  // archive of that name is replaced whole or not at all.
+  archive::NewArchive archive(fs::absolute(o.output).string(), o.password);
+  std::vector<std::size_t> sizes;
+  std::string content;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string fileName = files[i].filename().string();
+    readWholeFile(files[i], content);
     if (isTextEntry(fileName)) {
       TextEntry text = textEntryToAnsi(fileName, content);
       if (text.keptAsIs)
@@ -105,31 +177,13 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
             << " as it stands\n";
       content = std::move(text.ansi);
     }
-    entries.emplace_back(name, std::move(content));
+    archive.add(names[i], content);
+    sizes.push_back(content.size());
   }
-
-  // Build the archive under a temporary name beside the output, then put it in place, so
-  // an old archive of that name is replaced whole or not at all.
-  const fs::path output = fs::absolute(o.output);
-  const std::string temp = output.parent_path().string() + "/." + output.filename().string() + ".pack-" +
-                           std::to_string(::getpid());
-  fs::remove(temp);
-  try {
-    archive::ArchiveStore store;
-    store.FileName = temp;
-    store.Password = o.password;
-    store.OpenStore();
-    std::vector<std::pair<std::string, std::string_view>> views(entries.begin(), entries.end());
-    store.WriteEntries(views);
-    store.CloseStore();
-    fs::rename(temp, output);
-  } catch (...) {
-    fs::remove(temp);
-    throw;
-  }
-  for (const auto& [name, content] : entries)
-    out << "  " << content.size() << "\t" << platform::ansiToUtf8(name) << "\n";
-  out << "packed " << entries.size() << " entries into " << o.output << "\n";
+  archive.commit();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    out << "  " << sizes[i] << "\t" << files[i].filename().string() << "\n";
+  out << "packed " << files.size() << " entries into " << o.output << "\n";
   return 0;
 }
 
@@ -155,13 +209,24 @@ int listCommand(const Options& o, std::ostream& out, std::ostream& err) {
 int catCommand(const Options& o, std::ostream& out, std::ostream& err) {
   archive::ArchiveStore store;
   openExisting(store, o.operands[0], o.password);
-  std::string content;
-  if (!store.ReadEntry(platform::utf8ToAnsi(o.operands[1]), content)) {
+  HeldOutput held(out);
+  bool read;
+  try {
+    read = store.streamEntry(platform::utf8ToAnsi(o.operands[1]),
+                             [&](const char* data, std::size_t size) { held.write(data, size); });
+  } catch (const archive::ArchiveError& e) {
+    if (e.code() != archive::kErrorDataCheck) throw;
+    err << "cat: " << o.operands[1] << " is damaged or the password is wrong (" << e.what() << ")";
+    if (held.wroteAny()) err << "; what was written of it to standard output is not to be trusted";
+    err << "\n";
+    return 1;
+  }
+  if (!read) {
     err << "cat: wrong password for " << o.operands[1] << "\n";
     return 1;
   }
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  return out ? 0 : 1;
+  held.finish();
+  return 0;
 }
 
 int extractCommand(const Options& o, std::ostream& out, std::ostream& err) {

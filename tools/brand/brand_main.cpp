@@ -29,14 +29,18 @@ const std::map<std::string, Command>& commands() {
                 "branding.txt, siteinfo.txt and product.des are read as UTF-8 and stored in the\n"
                 "ANSI code page (a file that is not UTF-8 is taken to be in that code page\n"
                 "already); other files are stored unchanged. Hidden files (.*), editor backups\n"
-                "(*~) and folders are skipped with a note. An existing ARCHIVE is replaced.\n"}},
+                "(*~) and folders are skipped with a note; two files whose names differ only in\n"
+                "letter case are refused. An existing ARCHIVE is replaced whole.\n"}},
       {"attach", {vantor::brand::attachCommand, 2, true, "attach EXECUTABLE ARCHIVE -o OUTPUT",
                   "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
                   "from the copy's first byte.\n"}},
       {"list", {vantor::brand::listCommand, 1, false, "list FILE",
                 "Prints the size and name of every entry of an archive or a branded program.\n"}},
       {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
-               "Writes the bytes of one entry of an archive or branded program to standard output.\n"}},
+               "Writes the bytes of one entry of an archive or branded program to standard output.\n"
+               "An entry is checked (size, CRC-32) once it has been read whole: one of up to 1 MiB\n"
+               "is written only when it passes; of a larger one, the part before a failed check is\n"
+               "on standard output already when the command fails.\n"}},
       {"extract", {vantor::brand::extractCommand, 1, true, "extract EXECUTABLE -o ARCHIVE",
                    "Copies the archive appended to a branded program out into a stand-alone archive.\n"}},
       {"hash-password", {vantor::brand::hashPasswordCommand, 0, false, "hash-password",
@@ -74,6 +78,9 @@ bool readPasswordFile(const std::string& path, std::string& password) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The streams keep buffers of their own instead of going through C stdio's: cat's large
+  // pieces then go to the file straight from where they were inflated.
+  std::ios::sync_with_stdio(false);
   if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
     printUsage(argc < 2 ? std::cerr : std::cout);
     return argc < 2 ? 2 : 0;
