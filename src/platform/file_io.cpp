@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,14 @@ std::string folderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Makes `buffer` `size` bytes long, its new pages mapped in one call rather than faulted in
+// one at a time.
+void grow(std::string& buffer, std::size_t size) {
+  buffer.reserve(size);
+  prefaultForWriting(buffer.data() + buffer.size(), size - buffer.size());
+  buffer.resize(size);
 }
 
 }  // namespace
@@ -76,28 +85,24 @@ bool readToEnd(int fd, std::string& out, std::size_t maxBytes) {
   }
 }
 
-bool readFile(int fd, std::string& out) {
-  struct stat st {};
-  std::size_t room = 4096;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+std::optional<std::string_view> readFileInto(int fd, std::string& buffer) {
+  // A small file comes whole in the first read into the room the buffer has anyway; only a
+  // file that fills that room asks for its length, so the rest takes one more read.
+  constexpr std::size_t kFirstRoom = 64 * 1024;
   std::size_t size = 0;
+  if (buffer.size() < kFirstRoom) grow(buffer, kFirstRoom);
   for (;;) {
-    if (out.capacity() < room) {
-      out.reserve(room);
-      prefaultForWriting(out.data(), room);
-    }
-    out.resize(room);
-    const long n = readSome(fd, out.data() + size, room - size);
-    if (n < 0) {
-      out.clear();
-      return false;
-    }
-    size += static_cast<std::size_t>(n);
+    const long n = readSome(fd, buffer.data() + size, buffer.size() - size);
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
-    if (size == room) room *= 2;  // the file grew since its length was taken
+    size += static_cast<std::size_t>(n);
+    if (size == buffer.size()) {
+      struct stat st {};
+      const auto length = ::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+      grow(buffer, std::max(buffer.size() * 2, length + 1));
+    }
   }
-  out.resize(size);
-  return true;
+  return std::string_view(buffer.data(), size);
 }
 
 void writeAll(int fd, std::string_view bytes) {

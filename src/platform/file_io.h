@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,10 @@ long readSome(int fd, void* buffer, std::size_t size);
 // Appends everything from the current position to the end of the file to `out`. False when
 // a read fails (errno says why) or the file holds more than `maxBytes` (errno is EFBIG).
 bool readToEnd(int fd, std::string& out, std::size_t maxBytes = static_cast<std::size_t>(-1));
-// Replaces `out` with the rest of the file, sized from the file's length so a whole file
-// takes one read (and one more that finds the end). False when a read fails.
-bool readFile(int fd, std::string& out);
+// Reads the rest of the file into `buffer`, which is room reused from file to file (its
+// size only grows), and returns the part that holds what was read: a file that fits takes
+// one read and one more that finds the end. Nothing when a read fails (errno says why).
+std::optional<std::string_view> readFileInto(int fd, std::string& buffer);
 // Writes all bytes at the current position; throws std::system_error on failure.
 void writeAll(int fd, std::string_view bytes);
 std::uint64_t fileSize(int fd);

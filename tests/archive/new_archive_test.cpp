@@ -29,13 +29,29 @@ TEST(NewArchive, ReplacesTheFileWholeOnCommitOnly) {
   TempDir dir;
   const std::string path = dir.file("a.zip");
   {
+    // Entries added directly and encoded apart, as two threads would, keep their order.
     NewArchive first(path, kPassword);
+    EncodedEntries apart(kPassword);
+    apart.add("siteinfo.txt", "Site1url=http://127.0.0.1/\r\n");
+    apart.add("product.des", std::string(3 << 20, 'p'));
     first.add("branding.txt", "BookID=one\r\n");
     first.add("caf\xE9.txt", std::string(200000, 'c'));
+    first.append(apart);
+    first.add("last.txt", "last");
     first.commit();
   }
   EXPECT_EQ(readEntry(path, "branding.txt"), "BookID=one\r\n");
   EXPECT_EQ(readEntry(path, "CAF\xE9.TXT"), std::string(200000, 'c'));
+  EXPECT_EQ(readEntry(path, "product.des"), std::string(3 << 20, 'p'));
+  EXPECT_EQ(readEntry(path, "last.txt"), "last");
+  {
+    ArchiveStore store;
+    store.FileName = path;
+    store.openForReading();
+    std::string names;
+    for (const auto& e : store.entries()) names += e.name + " ";
+    EXPECT_EQ(names, "branding.txt caf\xE9.txt siteinfo.txt product.des last.txt ");
+  }
   CommandResult unzip = runCommand("unzip -tq -P " + kPassword + " " + path);
   EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
   const std::string before = readFile(path);

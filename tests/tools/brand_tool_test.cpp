@@ -188,3 +188,35 @@ TEST(BrandTool, PackReplacesTheArchiveAndRefusesNamesEqualButForCase) {
   EXPECT_EQ(brand("cat " + archive + " branding.txt").output, "BookID=two\r\n");
   EXPECT_EQ(runCommand("ls -A " + dir.file("out")).output, "demo.zip\n");
 }
+
+// Many files are read and deflated on two threads: the archive still holds them in name
+// order, each with its own content, and notes come once each.
+TEST(BrandTool, PackOfManyFilesKeepsTheirOrder) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  std::string expectedList;
+  writeFile(brandDir + "/branding.txt", "MainTitle=Caf\xE9\r\n");  // Windows-1252 already
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = (i < 10 ? "f0" : "f") + std::to_string(i) + ".txt";
+    writeFile(brandDir + "/" + name, std::string(100 * i, static_cast<char>('a' + i % 26)));
+    expectedList += std::to_string(100 * i) + "\t" + name + "\n";
+  }
+  expectedList = "16\tbranding.txt\n" + expectedList;
+  CommandResult pack = brand("pack " + brandDir + " -o " + dir.file("many.zip"));
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  const std::string note = "pack: branding.txt is not UTF-8";
+  EXPECT_NE(pack.output.find(note), std::string::npos) << pack.output;
+  EXPECT_EQ(pack.output.find(note), pack.output.rfind(note)) << pack.output;
+  EXPECT_EQ(brand("list " + dir.file("many.zip")).output, expectedList);
+
+  const std::string script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1]); z.setpassword(sys.argv[2].encode())\n"
+      "bad = [n for n in z.namelist()[1:] if z.read(n) != open(sys.argv[3] + '/' + n, 'rb').read()]\n"
+      "print(len(z.namelist()), bad)\n";
+  writeFile(dir.file("check.py"), script);
+  CommandResult py = runCommand("python3 " + dir.file("check.py") + " " + dir.file("many.zip") + " " +
+                                shellQuote(vantor::build::kSettingsPassword) + " " + brandDir);
+  EXPECT_EQ(py.output, "41 []\n");
+}
