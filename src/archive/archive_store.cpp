@@ -540,6 +540,8 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
   } catch (const std::exception& e) {
     throwWriteFailure(FileName, e.what());
   }
+  // What writers killed mid-update left beside the archive goes now that this one is in.
+  platform::removeAbandonedFiles(FileName);
   readDirectory();
 }
 

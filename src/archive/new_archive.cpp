@@ -117,6 +117,7 @@ void NewArchive::commit() {
   } catch (const std::exception& e) {
     throwWriteFailure(path_, e.what());
   }
+  platform::removeAbandonedFiles(path_);
 }
 
 }  // namespace vantor::archive

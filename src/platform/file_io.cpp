@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -22,6 +24,19 @@ std::string folderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An open-file-description write lock over the whole file, without waiting.
+bool lockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Makes `buffer` `size` bytes long, its new pages mapped in one call rather than faulted in
@@ -124,15 +139,14 @@ std::uint64_t fileSize(int fd) {
 }
 
 AtomicFile::AtomicFile(const std::string& target) : target_(target) {
-  auto slash = target.rfind('/');
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = folderOf(target) + "/." + base + ".new-XXXXXX";
+  std::string pattern = folderOf(target) + "/." + baseNameOf(target) + ".new-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throwErrno("cannot create a file beside " + target);
   fd_.reset(fd);
   tempPath_.assign(name.data());
+  lockWhole(fd);
   // mkstemp creates the file private to its owner; keep the target's own mode instead,
   // or the usual mode of a new file when there is no target yet.
   struct stat st {};
@@ -164,6 +178,26 @@ UniqueFd AtomicFile::commit() {
   UniqueFd folder(::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.get());
   return std::move(fd_);
+}
+
+void removeAbandonedFiles(const std::string& target) {
+  DIR* folder = ::opendir(folderOf(target).c_str());
+  if (!folder) return;
+  std::string prefix = ".";  // built in steps: GCC 12 warns wrongly about "." + name + ...
+  prefix += baseNameOf(target);
+  prefix += ".new-";
+  const std::size_t nameLength = prefix.size() + 6;  // mkstemp's six characters
+  const ::time_t aMinuteAgo = ::time(nullptr) - 60;
+  while (const dirent* item = ::readdir(folder)) {
+    const std::string_view name = item->d_name;
+    if (name.size() != nameLength || name.substr(0, prefix.size()) != prefix) continue;
+    UniqueFd fd(::openat(::dirfd(folder), item->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < aMinuteAgo &&
+        lockWhole(fd.get()))
+      ::unlinkat(::dirfd(folder), item->d_name, 0);
+  }
+  ::closedir(folder);
 }
 
 }  // namespace vantor::platform

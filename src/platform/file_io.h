@@ -46,7 +46,9 @@ void writeAll(int fd, std::string_view bytes);
 std::uint64_t fileSize(int fd);
 
 // A new file beside `target` that takes the target's place only on commit(): a crash or an
-// error before that leaves the target as it was. The new file keeps the target's mode.
+// error before that leaves the target as it was. The new file keeps the target's mode. It is
+// named ".<target's name>.new-XXXXXX" and locked (an open-file-description lock) while it is
+// written, which tells removeAbandonedFiles that its writer is alive.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& target);
@@ -69,5 +71,11 @@ class AtomicFile {
   UniqueFd fd_;
   bool committed_ = false;
 };
+
+// Removes the new files of AtomicFiles for `target` that writers killed before their commit
+// left beside it: those nobody holds locked that are older than a minute (so a writer
+// between creating its file and locking it keeps it). Quietly does nothing where the folder
+// can't be read or the file system has no such locks.
+void removeAbandonedFiles(const std::string& target);
 
 }  // namespace vantor::platform
