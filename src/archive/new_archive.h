@@ -8,34 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_io.h"
 
 namespace vantor::archive {
-
-// Entries encoded (deflated, encrypted) apart from an archive, so that several threads can
-// each encode a share; NewArchive::append takes them in, in order.
-class EncodedEntries {
- public:
-  explicit EncodedEntries(std::string password);
-
-  // Names are the caller's to keep apart (the store matches them ignoring letter case).
-  void add(const std::string& name, std::string_view content);
-  std::size_t count() const { return centralStarts_.size(); }
-  std::size_t localSize() const { return local_.size(); }
-
- private:
-  friend class NewArchive;
-  void clear();
-
-  std::string password_;
-  std::string local_;    // local records, their offsets counted from the first one
-  std::string central_;  // their central directory records
-  std::vector<std::size_t> centralStarts_;
-  unsigned char salts_[640];  // random bytes, taken from the system in batches
-  std::size_t saltsLeft_ = 0;
-};
 
 class NewArchive {
  public:
@@ -44,23 +20,26 @@ class NewArchive {
   NewArchive(const NewArchive&) = delete;
   NewArchive& operator=(const NewArchive&) = delete;
 
+  // Adds an entry; names are the caller's to keep apart (the store matches them ignoring
+  // letter case).
   void add(const std::string& name, std::string_view content);
-  // Adds entries encoded elsewhere, after those added so far.
-  void append(const EncodedEntries& entries);
   // Writes the central directory and puts the archive in place, durably: the file is
   // flushed before it replaces the old one, and the folder after.
   void commit();
 
  private:
-  void place(const EncodedEntries& entries);
-  void write(const EncodedEntries& entries);
+  void flush();
+  const unsigned char* nextSalt();
 
   std::string path_;
+  std::string password_;
   platform::AtomicFile file_;
-  EncodedEntries pending_;    // added, not written yet
-  std::string central_;       // the central directory of the entries written
+  std::string pending_;       // local records not yet written
+  std::string central_;       // the central directory so far
   std::uint64_t offset_ = 0;  // where the next local record starts
   std::size_t count_ = 0;
+  unsigned char salts_[640];  // random bytes, taken from the system in batches
+  std::size_t saltsLeft_ = 0;
 };
 
 }  // namespace vantor::archive

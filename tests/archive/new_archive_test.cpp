@@ -29,14 +29,12 @@ TEST(NewArchive, ReplacesTheFileWholeOnCommitOnly) {
   TempDir dir;
   const std::string path = dir.file("a.zip");
   {
-    // Entries added directly and encoded apart, as two threads would, keep their order.
+    // More than one write's worth, in order.
     NewArchive first(path, kPassword);
-    EncodedEntries apart(kPassword);
-    apart.add("siteinfo.txt", "Site1url=http://127.0.0.1/\r\n");
-    apart.add("product.des", std::string(3 << 20, 'p'));
     first.add("branding.txt", "BookID=one\r\n");
     first.add("caf\xE9.txt", std::string(200000, 'c'));
-    first.append(apart);
+    first.add("siteinfo.txt", "Site1url=http://127.0.0.1/\r\n");
+    first.add("product.des", std::string(3 << 20, 'p'));
     first.add("last.txt", "last");
     first.commit();
   }

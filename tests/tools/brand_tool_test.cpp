@@ -146,8 +146,10 @@ TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
 
   // Standard output alone; standard error to a file.
   auto cat = [&](const std::string& entry) {
-    return runCommand("(" + std::string(VANTOR_BRAND_TOOL) + " cat " + archive + " " + entry + " 2>" +
-                      dir.file("err") + ")");
+    std::string command = "(";  // built in steps: GCC 12 warns wrongly about "(" + ...
+    command += std::string(VANTOR_BRAND_TOOL) + " cat " + archive + " " + entry;
+    command += " 2>" + dir.file("err") + ")";
+    return runCommand(command);
   };
   CommandResult small = cat("small.bin");
   EXPECT_EQ(small.exitCode, 1);
@@ -189,8 +191,8 @@ TEST(BrandTool, PackReplacesTheArchiveAndRefusesNamesEqualButForCase) {
   EXPECT_EQ(runCommand("ls -A " + dir.file("out")).output, "demo.zip\n");
 }
 
-// Many files are read and deflated on two threads: the archive still holds them in name
-// order, each with its own content, and notes come once each.
+// Many files, one read buffer: the archive holds them in name order, each with its own
+// content, and notes come once each.
 TEST(BrandTool, PackOfManyFilesKeepsTheirOrder) {
   TempDir dir;
   const std::string brandDir = dir.file("brand");

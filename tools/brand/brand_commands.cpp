@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,44 +110,6 @@ const char* skipReason(const fs::directory_entry& item) {
   return nullptr;
 }
 
-// From this many files on, pack reads and deflates them on two threads.
-constexpr std::size_t kSplitFrom = 16;
-
-// The files from..to of a pack, read, converted and encoded by one thread.
-struct PackShare {
-  PackShare(const std::string& password, std::size_t from, std::size_t to)
-      : from(from), to(to), encoded(password) {}
-  std::size_t from, to;
-  archive::EncodedEntries encoded;
-  std::vector<std::size_t> sizes;  // of each entry's content
-  std::vector<std::string> notes;  // for standard error, in file order
-  std::exception_ptr failure;      // what stopped the share
-};
-
-void packShare(const std::vector<fs::path>& files, const std::vector<std::string>& names,
-               PackShare& share) {
-  try {
-    std::string buffer;
-    for (std::size_t i = share.from; i < share.to; ++i) {
-      const std::string fileName = files[i].filename().string();
-      const std::string_view bytes = readWholeFile(files[i], buffer);
-      std::string_view content = bytes;
-      TextEntry text;
-      if (isTextEntry(fileName)) {
-        text = textEntryToAnsi(fileName, bytes);
-        if (text.keptAsIs)
-          share.notes.push_back("pack: " + fileName + " is not UTF-8; taken as " +
-                                platform::ansiCodepage() + " as it stands\n");
-        content = text.ansi;
-      }
-      share.encoded.add(names[i], content);
-      share.sizes.push_back(content.size());
-    }
-  } catch (...) {
-    share.failure = std::current_exception();
-  }
-}
-
 const char* appendedResultText(int code) {
   switch (code) {
     case archive::kAppendedNoArchive: return "no archive ends the file";
@@ -203,28 +163,25 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
     names.push_back(std::move(name));
   }
 
-  // Reading, converting and deflating the files is split between two threads when there
-  // are enough of them to pay for the second.
-  std::vector<PackShare> shares;
-  const std::size_t half = files.size() >= kSplitFrom ? files.size() / 2 : files.size();
-  shares.emplace_back(o.password, 0, half);
-  if (half < files.size()) shares.emplace_back(o.password, half, files.size());
-  std::thread second;
-  if (shares.size() > 1) second = std::thread([&] { packShare(files, names, shares[1]); });
-  packShare(files, names, shares[0]);
-  if (second.joinable()) second.join();
-  for (const PackShare& share : shares) {
-    for (const std::string& note : share.notes) err << note;
-    if (share.failure) std::rethrow_exception(share.failure);
-  }
-
   // The archive is written beside the output and replaces it only when complete, so an old
   // archive of that name is replaced whole or not at all.
   archive::NewArchive archive(fs::absolute(o.output).string(), o.password);
   std::vector<std::size_t> sizes;
-  for (const PackShare& share : shares) {
-    archive.append(share.encoded);
-    sizes.insert(sizes.end(), share.sizes.begin(), share.sizes.end());
+  std::string buffer;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string fileName = files[i].filename().string();
+    const std::string_view bytes = readWholeFile(files[i], buffer);
+    std::string_view content = bytes;
+    TextEntry text;
+    if (isTextEntry(fileName)) {
+      text = textEntryToAnsi(fileName, bytes);
+      if (text.keptAsIs)
+        err << "pack: " << fileName << " is not UTF-8; taken as " << platform::ansiCodepage()
+            << " as it stands\n";
+      content = text.ansi;
+    }
+    archive.add(names[i], content);
+    sizes.push_back(content.size());
   }
   archive.commit();
   for (std::size_t i = 0; i < files.size(); ++i)
