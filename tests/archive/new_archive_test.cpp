@@ -40,7 +40,7 @@ TEST(NewArchive, ReplacesTheFileWholeOnCommitOnly) {
   }
   EXPECT_EQ(readEntry(path, "branding.txt"), "BookID=one\r\n");
   EXPECT_EQ(readEntry(path, "CAF\xE9.TXT"), std::string(200000, 'c'));
-  EXPECT_EQ(readEntry(path, "product.des"), std::string(3 << 20, 'p'));
+  EXPECT_TRUE(readEntry(path, "product.des") == std::string(3 << 20, 'p'));
   EXPECT_EQ(readEntry(path, "last.txt"), "last");
   {
     ArchiveStore store;

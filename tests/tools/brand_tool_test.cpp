@@ -160,8 +160,11 @@ TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
 
   CommandResult large = cat("big.bin");
   EXPECT_EQ(large.exitCode, 1);
-  EXPECT_GE(large.output.size(), 1u << 20);
-  EXPECT_EQ(large.output, big.substr(0, large.output.size()));
+  // The first MiB came before the damage near the end; what inflate made of the damaged
+  // bytes before it saw the fault may follow, which is why it is not to be trusted.
+  ASSERT_GE(large.output.size(), 1u << 20);
+  EXPECT_LE(large.output.size(), big.size());
+  EXPECT_TRUE(large.output.compare(0, 1 << 20, big, 0, 1 << 20) == 0);
   EXPECT_NE(readFile(dir.file("err")).find("big.bin is damaged or the password is wrong"), std::string::npos);
   EXPECT_NE(readFile(dir.file("err")).find("what was written of it to standard output is not to be trusted"),
             std::string::npos)
