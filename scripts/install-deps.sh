@@ -25,9 +25,10 @@ test_pkgs=(
 )
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
-# browsing figures are compared with, and the X client library the browsing bench sees the
-# screen and clicks with. Installed only with --bench.
-bench_pkgs=(hyperfine chromium python3-xlib)
+# browsing figures are compared with, the X client library the browsing benches see the
+# screen and click with, and ffmpeg, which makes the video clips of the backend check.
+# Installed only with --bench.
+bench_pkgs=(hyperfine chromium python3-xlib ffmpeg)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-}" in
