@@ -1,9 +1,9 @@
 #include "browsing/hidden_view_memory.h"
 
 #include <QEvent>
-#include <QVariant>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QVariant>
 #include <QWebEngineView>
 
 namespace vantor::browsing {
@@ -16,17 +16,27 @@ void makeSceneNonPersistent(QQuickWidget* scene) {
   scene->quickWindow()->setPersistentGraphics(false);
 }
 
-// Catches each scene the view gets. ChildPolished, not ChildAdded: the scene is constructed
-// with the view as parent, so at ChildAdded it is not yet a finished QQuickWidget; it is
-// polished before it is first shown.
+// Marks each scene of the view before it is hidden. The view gets its Hide event before its
+// children get theirs, whether the view itself or one of its parents is hidden; a scene the
+// view has just been given is marked at once too.
 class SceneWatcher : public QObject {
  public:
   using QObject::QObject;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ChildPolished) {
-      auto* child = static_cast<QChildEvent*>(event)->child();
-      if (auto* scene = qobject_cast<QQuickWidget*>(child)) makeSceneNonPersistent(scene);
+    switch (event->type()) {
+      case QEvent::Hide:
+        for (auto* scene : watched->findChildren<QQuickWidget*>()) makeSceneNonPersistent(scene);
+        break;
+      case QEvent::ChildAdded:
+      case QEvent::ChildPolished:
+        // While a child is still being constructed it is not yet a QQuickWidget: the cast
+        // fails then, and its ChildPolished comes later.
+        if (auto* scene = qobject_cast<QQuickWidget*>(static_cast<QChildEvent*>(event)->child()))
+          makeSceneNonPersistent(scene);
+        break;
+      default:
+        break;
     }
     return QObject::eventFilter(watched, event);
   }

@@ -1,9 +1,10 @@
 #pragma once
-// A web view draws its page through a Qt Quick scene inside the view (a QQuickWidget). By
-// default that scene keeps its graphics while the view is hidden: the view's drawing buffers
-// (colour, depth and stencil, a full window's size each, in main memory with a software
-// renderer) and the scene's copy of the page's last frame stay for as long as the view lives.
-// With ten sites of which one is shown, that is memory nobody looks at.
+// A web view draws its page through a Qt Quick scene inside the view (a QQuickWidget). With
+// OpenGL, that scene by default keeps its graphics while the view is hidden: its drawing
+// buffers (colour, depth and stencil, a full view's size each, in main memory with Mesa's
+// software OpenGL) and its copy of the page's last frame stay for as long as the view lives.
+// With ten sites of which one is shown, that is memory nobody looks at. (Qt Quick's software
+// backend keeps its scene's image while hidden whatever is asked; this changes nothing there.)
 
 class QWebEngineView;
 
