@@ -17,8 +17,9 @@ runs; CPU is the user and system time of the program's whole process tree, read 
               pixel by pixel; the shots are kept when --keep-shots names a folder
   hidden      ten sites shown one by one as the main window shows them, then 10 s of rest:
               PSS of the main process and of the whole tree, for each way of keeping the
-              hidden views the bare program knows (--hidden-views), and whether the pages
-              lived on (no reload, scripts still running, the first site drawn again the same)
+              hidden views the bare program knows (--hidden-views), whether the pages lived
+              on (no reload, scripts still running, the first site drawn again the same) and
+              how long a switch to a site already shown takes until the screen shows it
 
 Run it through bench/run_backend_check.sh, which gives it a display and a private network:
   bash bench/run_backend_check.sh [--runs N] [--only scroll,video,idle,hidden]
@@ -228,6 +229,14 @@ font-family='DejaVu Sans' font-size='18'>SVG</text></svg>
 </main></body></html>""".encode()
 
 
+def site_colour(n):
+    """The colour of the band across the top of site n: the bench sees which site is shown."""
+    return (20 * n, 100 + 10 * n, 230 - 20 * n)
+
+
+BAND = (20, 12)  # a point in that band, in the bare program's window
+
+
 def site_page(n):
     """One of the ten sites: about 52 KB of text, links and lists, its load beacon, and a
     heartbeat each second that shows its scripts still run while it is hidden."""
@@ -235,7 +244,8 @@ def site_page(n):
              "<style>body{font-family:sans-serif} .item{margin:4px 0} h2{font-size:15px}</style>",
              BEACON_JS,
              f"<script>setInterval(() => beacon('alive-{n}'), 1000)</script>",
-             f"</head><body data-page='site{n}'><h1>Site {n}</h1>"]
+             f"</head><body data-page='site{n}'>",
+             f"<div style='height:24px;background:rgb{site_colour(n)}'></div><h1>Site {n}</h1>"]
     for i in range(170):
         parts.append(f"<div class='item'><h2>Item {i}</h2><p>Some text of item {i} on site {n}, "
                      f"<a href='#i{i}'>a link</a> and <b>bold</b> words.</p>"
@@ -398,6 +408,20 @@ class Screen:
             xtest.fake_input(self.d, X.ButtonRelease, 5)
             self.d.sync()
             time.sleep(interval)
+
+    def pixel(self, x, y):
+        root = self.d.screen().root
+        b, g, r = bytes(root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data)[:3]
+        return (r, g, b)
+
+    def wait_pixel(self, x, y, wanted, timeout=10):
+        """Seconds until the pixel at (x, y) shows `wanted`."""
+        start = time.monotonic()
+        while time.monotonic() - start < timeout:
+            if self.pixel(x, y) == wanted:
+                return time.monotonic() - start
+            time.sleep(0.002)
+        raise RuntimeError(f"the pixel at {x},{y} never showed {wanted}")
 
     def park_pointer(self):
         """Puts the pointer in the strip below the program's window, where it hovers nothing."""
@@ -704,13 +728,21 @@ class Bench:
             processes = renderers(p.pid)
             mark = self.server.mark()
             p.send(f"1 {self.server.url('site1.html')}")
+            switches = [self.screen.wait_pixel(*BAND, site_colour(1))]
             time.sleep(2)
             reloaded = bool(self.server.since(mark, "loaded-site1"))
             again = os.path.join(self.shots, f"site1-again-{backend}-{mode}-{run}.png")
             screenshot(again)
             share, _ = differing(first, again)
+            for n in (5, 9, 3, 7):  # more switches between sites already shown
+                mark = self.server.mark()
+                p.send(f"{n} {self.server.url(f'site{n}.html')}")
+                switches.append(self.screen.wait_pixel(*BAND, site_colour(n)))
+                time.sleep(0.5)
+                reloaded = reloaded or bool(self.server.since(mark, f"loaded-site{n}"))
             return {"main": main, "tree": tree, "alive": len(alive), "renderers": processes,
-                    "reloaded": reloaded, "redrawn differs": share}
+                    "reloaded": reloaded, "redrawn differs": share,
+                    "switch ms": 1000 * statistics.median(switches)}
         finally:
             p.end()
 
@@ -797,7 +829,7 @@ def main():
             print(f"hidden views, ten sites shown one by one, 10 s after the last load "
                   f"(PSS MiB, medians of {args.runs}; saved = against 'keep' of the same backend)")
             print(f"{'backend':9} {'mode':12} {'main':>7} {'saved':>6} {'tree':>7} {'saved':>6} "
-                  f"{'renderers':>9} {'alive':>5} {'reloaded':>8} {'redrawn':>8}")
+                  f"{'renderers':>9} {'alive':>5} {'reloaded':>8} {'redrawn':>8} {'switch':>7}")
             for (backend, mode), results in memory.items():
                 med = lambda key: statistics.median(r[key] for r in results)
                 base = memory.get((backend, "keep"))
@@ -807,7 +839,8 @@ def main():
                       f"{med('tree'):7.1f} {base_tree - med('tree'):6.1f} {med('renderers'):9.0f} "
                       f"{min(r['alive'] for r in results):5d} "
                       f"{'yes' if any(r['reloaded'] for r in results) else 'no':>8} "
-                      f"{max(r['redrawn differs'] for r in results) * 100:7.2f}%")
+                      f"{max(r['redrawn differs'] for r in results) * 100:7.2f}% "
+                  f"{med('switch ms'):5.0f} ms")
             for backend in BACKENDS:
                 if (backend, "keep") in memory:
                     print(f"  {backend}, keep, each run: " + ", ".join(

@@ -11,6 +11,7 @@
 //   page-hidden  the page is also marked invisible (QWebEnginePage::setVisible(false))
 //   detach       the view is deleted while hidden and a new one takes the page when shown
 
+#include <unistd.h>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStackedWidget>
@@ -19,7 +20,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <map>
-#include <unistd.h>
 
 #include "browsing/hidden_view_memory.h"
 
