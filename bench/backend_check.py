@@ -211,8 +211,15 @@ addEventListener('DOMContentLoaded', () => {{
   c.beginPath(); c.arc(150, 60, 40, 0, 2 * Math.PI); c.stroke();
   c.fillStyle = '#fff'; c.font = '18px DejaVu Sans'; c.fillText('canvas', 118, 66);
   const v = document.querySelector('video');
-  v.addEventListener('seeked', () => requestAnimationFrame(() => beacon('still')), {{once: true}});
-  v.addEventListener('loadeddata', () => {{ v.currentTime = 1.0; }}, {{once: true}});
+  // 'still' once the frame at 1 s is on the screen, not merely decoded.
+  const shown = (now, frame) => {{
+    if (frame.mediaTime >= 0.9) requestAnimationFrame(() => beacon('still'));
+    else v.requestVideoFrameCallback(shown);
+  }};
+  v.addEventListener('loadeddata', () => {{
+    v.requestVideoFrameCallback(shown);
+    v.currentTime = 1.0;
+  }}, {{once: true}});
 }});
 </script></head><body data-page='still'>
 <header>A still page <span>pixel check</span></header><main>
@@ -530,15 +537,21 @@ def cpu_seconds(root):
     return total / CLOCK_TICKS
 
 
-def pss_mib(pid):
+def memory_mib(pid):
+    """(PSS, USS) of one process in MiB. PSS shares each shared page among the processes that
+    map it, so it moves when other programs on the machine map the same libraries; USS, the
+    pages only this process has, does not."""
+    pss = uss = 0
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
                 if line.startswith("Pss:"):
-                    return int(line.split()[1]) / 1024
+                    pss = int(line.split()[1])
+                elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                    uss += int(line.split()[1])
     except OSError:
         pass
-    return 0.0
+    return pss / 1024, uss / 1024
 
 
 def renderers(root):
@@ -723,7 +736,9 @@ class Bench:
             time.sleep(4)
             rest = self.server.mark()
             time.sleep(6)
-            main, tree = pss_mib(p.pid), sum(pss_mib(q) for q in process_tree(p.pid))
+            main, main_uss = memory_mib(p.pid)
+            each = [memory_mib(q) for q in process_tree(p.pid)]
+            tree, tree_uss = sum(m[0] for m in each), sum(m[1] for m in each)
             alive = {b[1] for b in self.server.since(rest) if b[1].startswith("alive-")}
             processes = renderers(p.pid)
             mark = self.server.mark()
@@ -740,7 +755,8 @@ class Bench:
                 switches.append(self.screen.wait_pixel(*BAND, site_colour(n)))
                 time.sleep(0.5)
                 reloaded = reloaded or bool(self.server.since(mark, f"loaded-site{n}"))
-            return {"main": main, "tree": tree, "alive": len(alive), "renderers": processes,
+            return {"main": main, "tree": tree, "main uss": main_uss, "tree uss": tree_uss,
+                    "alive": len(alive), "renderers": processes,
                     "reloaded": reloaded, "redrawn differs": share,
                     "switch ms": 1000 * statistics.median(switches)}
         finally:
@@ -772,7 +788,7 @@ def main():
     modes = args.modes.split(",")
 
     work = tempfile.mkdtemp(prefix="vantor-backend-check-")
-    shots = args.keep_shots or os.path.join(work, "shots")
+    shots = os.path.abspath(args.keep_shots) if args.keep_shots else os.path.join(work, "shots")
     os.makedirs(shots, exist_ok=True)
     rows, still_shots, memory = {}, {b: [] for b in BACKENDS}, {}
     add = lambda backend, figures: [rows.setdefault(k, {b: [] for b in BACKENDS})[backend]
@@ -826,29 +842,29 @@ def main():
             print("pixels, long page after the wheel scroll, software vs OpenGL: " + ", ".join(
                 f"{share * 100:.3f}% differ (max {worst}/255)" for share, worst in pairs))
         if memory:
-            print(f"hidden views, ten sites shown one by one, 10 s after the last load "
-                  f"(PSS MiB, medians of {args.runs}; saved = against 'keep' of the same backend)")
-            print(f"{'backend':9} {'mode':12} {'main':>7} {'saved':>6} {'tree':>7} {'saved':>6} "
-                  f"{'renderers':>9} {'alive':>5} {'reloaded':>8} {'redrawn':>8} {'switch':>7}")
+            print(f"hidden views, ten sites shown one by one, 10 s after the last load, MiB, "
+                  f"medians of {args.runs}; saved = against 'keep' of the same backend; USS: "
+                  f"pages of the process alone (PSS also moves with other programs' sharing)")
+            print(f"{'backend':9} {'mode':12} {'PSS main':>8} {'saved':>6} {'PSS tree':>8} "
+                  f"{'saved':>6} {'USS main':>8} {'saved':>6} {'USS tree':>8} {'saved':>6} "
+                  f"{'rend.':>5} {'alive':>5} {'reload':>6} {'redrawn':>7} {'switch':>7}")
             for (backend, mode), results in memory.items():
-                med = lambda key: statistics.median(r[key] for r in results)
-                base = memory.get((backend, "keep"))
-                base_main = statistics.median(r["main"] for r in base) if base else med("main")
-                base_tree = statistics.median(r["tree"] for r in base) if base else med("tree")
-                print(f"{backend:9} {mode:12} {med('main'):7.1f} {base_main - med('main'):6.1f} "
-                      f"{med('tree'):7.1f} {base_tree - med('tree'):6.1f} {med('renderers'):9.0f} "
+                base = memory.get((backend, "keep"), results)
+                med = lambda rs, key: statistics.median(r[key] for r in rs)
+                cells = "".join(f" {med(results, key):8.1f} {med(base, key) - med(results, key):6.1f}"
+                                for key in ("main", "tree", "main uss", "tree uss"))
+                print(f"{backend:9} {mode:12}{cells} {med(results, 'renderers'):5.0f} "
                       f"{min(r['alive'] for r in results):5d} "
-                      f"{'yes' if any(r['reloaded'] for r in results) else 'no':>8} "
-                      f"{max(r['redrawn differs'] for r in results) * 100:7.2f}% "
-                  f"{med('switch ms'):5.0f} ms")
-            for backend in BACKENDS:
-                if (backend, "keep") in memory:
-                    print(f"  {backend}, keep, each run: " + ", ".join(
-                        f"main {r['main']:.1f} tree {r['tree']:.1f}"
-                        for r in memory[(backend, "keep")]))
+                      f"{'yes' if any(r['reloaded'] for r in results) else 'no':>6} "
+                      f"{max(r['redrawn differs'] for r in results) * 100:6.2f}% "
+                      f"{med(results, 'switch ms'):4.0f} ms")
+            print("each run (PSS main/tree, USS main/tree, pages alive):")
+            for (backend, mode), results in memory.items():
+                print(f"  {backend:9} {mode:12} " + "; ".join(
+                    f"{r['main']:.0f}/{r['tree']:.0f}, {r['main uss']:.0f}/{r['tree uss']:.0f}, "
+                    f"{r['alive']}" for r in results))
     finally:
-        if not args.keep_shots:
-            shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
