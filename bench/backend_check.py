@@ -781,6 +781,8 @@ def main():
     parser.add_argument("--modes", default=",".join(HIDDEN_MODES),
                         help="ways of keeping hidden views to measure (bare_webengine's "
                              "--hidden-views)")
+    parser.add_argument("--backends", default=",".join(BACKENDS),
+                        help="backends to run, comma-separated: software,opengl")
     parser.add_argument("--keep-shots", metavar="FOLDER",
                         help="keep the screenshots in this folder")
     args = parser.parse_args()
@@ -799,7 +801,8 @@ def main():
         # the engine plays.
         formats = {b: bench.formats(b) for b in BACKENDS}
         for run in range(args.runs):
-            order = BACKENDS if run % 2 == 0 else BACKENDS[::-1]
+            chosen = [b for b in BACKENDS if b in args.backends.split(",")]
+            order = chosen if run % 2 == 0 else chosen[::-1]
             for backend in order:
                 if "scroll" in checks:
                     add(backend, bench.scroll(backend, run))

@@ -7,7 +7,8 @@
 // measures each):
 //   keep         the stack hides it, nothing more (what a plain program does)
 //   release      the project's releaseBuffersWhileHidden(): the view's scene graph and
-//                drawing buffers go when it is hidden and come back when it is shown
+//                drawing buffers go when it is hidden (and the freed memory back to the
+//                system soon after) and come back when it is shown
 //   page-hidden  the page is also marked invisible (QWebEnginePage::setVisible(false))
 //   detach       the view is deleted while hidden and a new one takes the page when shown
 

@@ -1,8 +1,12 @@
 #include "browsing/hidden_view_memory.h"
 
+#include <malloc.h>
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEngineView>
 
@@ -16,6 +20,22 @@ void makeSceneNonPersistent(QQuickWidget* scene) {
   scene->quickWindow()->setPersistentGraphics(false);
 }
 
+// The released buffers are a few MiB each; the C library keeps such freed blocks in its heap
+// for the next allocation unless asked to give them back. Asked once, a while after the last
+// hide, so that a switch between sites does not wait for it.
+void trimHeapSoon() {
+#ifdef __GLIBC__
+  static QTimer* const timer = [] {
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setSingleShot(true);
+    t->setInterval(2000);
+    QObject::connect(t, &QTimer::timeout, [] { malloc_trim(0); });
+    return t;
+  }();
+  timer->start();
+#endif
+}
+
 // Marks each scene of the view before it is hidden. The view gets its Hide event before its
 // children get theirs, whether the view itself or one of its parents is hidden; a scene the
 // view has just been given is marked at once too.
@@ -27,6 +47,7 @@ class SceneWatcher : public QObject {
     switch (event->type()) {
       case QEvent::Hide:
         for (auto* scene : watched->findChildren<QQuickWidget*>()) makeSceneNonPersistent(scene);
+        trimHeapSoon();
         break;
       case QEvent::ChildAdded:
       case QEvent::ChildPolished:

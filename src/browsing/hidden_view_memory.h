@@ -10,8 +10,9 @@ class QWebEngineView;
 
 namespace vantor::browsing {
 
-// Makes `view` give back its scene's graphics whenever it is hidden; they are made again,
-// from the page's last frame, when it is shown. The page itself is untouched: no reload, its
+// Makes `view` give back its scene's graphics whenever it is hidden, and the freed memory to
+// the system a little later; they are made again, from the page's last frame, when it is
+// shown. The page itself is untouched: no reload, its
 // history, renderer and scripts go on as before. Applies to the scene the view has now and to
 // every one it makes later (a new one comes with each new renderer). Call once per view,
 // before the view is first hidden; calling again changes nothing.
