@@ -35,6 +35,8 @@ import time
 from Xlib import X, display
 from Xlib.ext import xtest
 
+from process_stats import memory_mib, process_tree
+
 SITES = 10
 WINDOW = (1030, 730)  # the main window's size on a 1030 x 768 screen
 START_BUTTON = (514, 438)  # centre of "Click to Start" on the start page
@@ -167,32 +169,7 @@ class Screen:
 
 def pss_tree_kib(root):
     """PSS in KiB of `root` and every process below it."""
-    parent = {}
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                with open(f"/proc/{name}/stat") as f:
-                    parent[int(name)] = int(f.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
-                pass
-    tree, grew = {root}, True
-    while grew:
-        grew = False
-        for p, pp in parent.items():
-            if pp in tree and p not in tree:
-                tree.add(p)
-                grew = True
-    total = 0
-    for p in tree:
-        try:
-            with open(f"/proc/{p}/smaps_rollup") as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
-        except OSError:
-            pass
-    return total
+    return sum(memory_mib(p)[0] for p in process_tree(root)) * 1024
 
 
 class Program:
