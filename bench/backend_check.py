@@ -536,6 +536,9 @@ class Bare:
         env.pop("QT_QUICK_BACKEND", None)
         if backend == "software":
             env["QT_QUICK_BACKEND"] = "software"
+            if bench.software_without_gl:
+                # As the program runs without a GPU: Qt's X11 platform with no OpenGL at all.
+                env["QT_XCB_GL_INTEGRATION"] = "none"
         if os.getuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         argv = [bench.program, f"--hidden-views={hidden}", self.home, url]
@@ -563,6 +566,7 @@ class Bare:
 class Bench:
     def __init__(self, build, work, shots):
         self.work, self.shots = work, shots
+        self.software_without_gl = False
         self.program = os.path.join(build, "bench/bare_webengine")
         self.log = open(os.path.join(work, "program.log"), "wb")
         self.server = Server(work)
@@ -731,6 +735,9 @@ def main():
     parser.add_argument("--modes", default=",".join(HIDDEN_MODES),
                         help="ways of keeping hidden views to measure (bare_webengine's "
                              "--hidden-views)")
+    parser.add_argument("--software-without-gl", action="store_true",
+                        help="run the software backend without Qt's OpenGL integration, as "
+                             "the program does on a machine without a GPU")
     parser.add_argument("--backends", default=",".join(BACKENDS),
                         help="backends to run, comma-separated: software,opengl")
     parser.add_argument("--keep-shots", metavar="FOLDER",
@@ -747,6 +754,7 @@ def main():
                                     .append(v) for k, v in figures.items()]
     try:
         bench = Bench(os.path.abspath(args.build), work, shots)
+        bench.software_without_gl = args.software_without_gl
         # Warm-up, not counted: fills the caches a user's machine has, and tells which clips
         # the engine plays.
         formats = {b: bench.formats(b) for b in BACKENDS}

@@ -19,6 +19,7 @@
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
 #include "browsing/graphics_choice.h"
+#include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
 
@@ -97,6 +98,8 @@ class QtWebView : public WebView {
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     view_->setPage(page_);
+    // Nine of the ten sites are hidden at any time: their drawing buffers go while hidden.
+    releaseBuffersWhileHidden(view_);
     QObject::connect(page_, &BrowserPage::navigationRequested, view_,
                      [f = std::move(hooks.navigationRequested)](
                          const QUrl& url, const NavigationContext& context, bool& cancel) {

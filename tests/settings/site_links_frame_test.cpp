@@ -34,7 +34,7 @@ TEST(SiteLinksFrame, DialogWithItsFrameSitsInTheWorkAreasCorner) {
     const QRect frame = dialog.frameGeometry();
     return frame.right() == work.right() - 2 && frame.bottom() == work.bottom() - 8;
   };
-  QTest::qWaitFor(inCorner, 3000);
+  (void)QTest::qWaitFor(inCorner, 3000);  // the checks below say what is wrong
   const QRect frame = dialog.frameGeometry();
   EXPECT_EQ(frame.right(), work.right() - 2) << "frame right edge";
   EXPECT_EQ(frame.bottom(), work.bottom() - 8) << "frame bottom edge, under Apply and Close";
