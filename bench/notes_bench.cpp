@@ -26,6 +26,7 @@
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "notes/notes_tree.h"
+#include "support/notes_by_lookups.h"
 
 using namespace vantor::notes;
 using Clock = std::chrono::steady_clock;
@@ -124,27 +125,7 @@ NotesTree treeByScans(const std::string& path) {
   return tree;
 }
 
-// Find the slow way: every title node looks its note up, once for the description and once
-// more for the content.
-std::optional<TreeNode> findByLookups(const std::string& path, const NotesTree& tree,
-                                      const std::string& key, std::optional<TreeNode> after) {
-  auto node = after ? nextNode(tree, *after) : firstNode(tree);
-  for (; node; node = nextNode(tree, *node)) {
-    if (!node->title) continue;
-    const std::string& cat = tree[node->category].text;
-    const std::string& tit = tree[node->category].titles[*node->title];
-    if (lowerAZ(tit).find(key) != std::string::npos) return node;
-    TTzDbf dbf;
-    prepareNotesTable(dbf, path, TableAccess::Shared);
-    auto found = LocateNote(dbf, cat, tit);
-    dbf.Close();
-    if (found && lowerAZ(found->desc).find(key) != std::string::npos) return node;
-    if (LocateNote(dbf, cat, tit) &&
-        lowerAZ(contentText(readNoteContent(dbf))).find(key) != std::string::npos)
-      return node;
-  }
-  return std::nullopt;
-}
+using vantor::test::findByLookups;
 
 void benchWindow(const std::string& path, int notes) {
   TTzDbf dbf;

@@ -7,32 +7,14 @@
 
 #include "notes/notes_text.h"
 #include "notes_test_util.h"
+#include "support/notes_by_lookups.h"
 
 namespace vantor::notes::testing {
 namespace {
 
 using NotesSearch = NotesFolder;
 
-// The search done the slow way: each node looks its note up by scanning the table, once for
-// the description and once more for the content.
-std::optional<TreeNode> findByLookups(const std::string& table, const NotesTree& tree,
-                                      const std::string& key, std::optional<TreeNode> after) {
-  auto node = after ? nextNode(tree, *after) : firstNode(tree);
-  for (; node; node = nextNode(tree, *node)) {
-    if (!node->title) continue;
-    const std::string& cat = tree[node->category].text;
-    const std::string& tit = tree[node->category].titles[*node->title];
-    if (lowerAZ(tit).find(key) != std::string::npos) return node;
-    auto found = LocateNote(table, cat, tit);
-    if (found && lowerAZ(found->desc).find(key) != std::string::npos) return node;
-    TTzDbf dbf;
-    prepareNotesTable(dbf, table, TableAccess::Shared);
-    if (LocateNote(dbf, cat, tit) &&
-        lowerAZ(contentText(readNoteContent(dbf))).find(key) != std::string::npos)
-      return node;
-  }
-  return std::nullopt;
-}
+using vantor::test::findByLookups;
 
 std::optional<TreeNode> find(const std::string& table, const NotesTree& tree,
                              std::string_view typed, std::optional<TreeNode> after = {}) {
