@@ -132,6 +132,60 @@ void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFie
   changeNote(dbf, recNo, note);
 }
 
+OpenedNote openNote(TTzDbf& dbf, const NoteRecord& located) {
+  return OpenedNote{located, readNoteContent(dbf)};
+}
+
+namespace {
+
+// Whether the current record still holds the opened note. The record is locked first, so
+// no other program rewrites it between this check and the write that follows; a pack cannot
+// run while the table is open here.
+bool holdsOpenedNote(TTzDbf& dbf, std::uint32_t recNo, const OpenedNote& opened) {
+  dbf.Go(recNo);
+  if (trimRight(dbf.FieldText(kCat)) != opened.record.cat ||
+      trimRight(dbf.FieldText(kTit)) != opened.record.tit)
+    return false;
+  dbf.RLock();
+  if (dbf.ReadBlob(kContent) == opened.content) return true;
+  dbf.UnLock();
+  return false;
+}
+
+std::optional<std::uint32_t> findOpenedNote(TTzDbf& dbf, const OpenedNote& opened) {
+  const std::uint32_t kept = opened.record.recNo;
+  if (kept >= 1 && kept <= dbf.RecordCount() && holdsOpenedNote(dbf, kept, opened)) return kept;
+  for (std::uint32_t k = 1; k <= dbf.RecordCount(); ++k)
+    if (k != kept && holdsOpenedNote(dbf, k, opened)) return k;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ChangeOutcome changeOpenedNote(TTzDbf& dbf, const OpenedNote& opened, const NoteFields& note) {
+  dbf.Open();
+  const auto at = findOpenedNote(dbf, opened);
+  if (!at) {
+    dbf.Close();
+    return ChangeOutcome::Gone;
+  }
+  dbf.Go(*at);
+  putNote(dbf, note);
+  dbf.RLock();
+  dbf.ReplaceRec();
+  dbf.UnLock();
+  dbf.Pack();
+  dbf.Close();
+  return ChangeOutcome::Changed;
+}
+
+ChangeOutcome changeOpenedNote(const std::string& tablePath, const OpenedNote& opened,
+                               const NoteFields& note, TableAccess access) {
+  TTzDbf dbf;
+  prepareNotesTable(dbf, tablePath, access);
+  return changeOpenedNote(dbf, opened, note);
+}
+
 std::size_t deleteNotes(TTzDbf& dbf, std::string_view cat, std::optional<std::string_view> tit) {
   const std::string wantCat = lowerAZ(cat);
   const std::string wantTit = tit ? lowerAZ(*tit) : std::string();

@@ -65,6 +65,27 @@ void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note);
 void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
                 TableAccess access = TableAccess::Shared);
 
+// A note as an editor opened it: where it was and what it held, so that the edit goes back
+// over that note and no other.
+struct OpenedNote {
+  NoteRecord record;
+  std::string content;  // as read, before any conversion
+};
+
+// Reads the located note's content (the component is open at it) and closes the table.
+OpenedNote openNote(TTzDbf& dbf, const NoteRecord& located);
+
+enum class ChangeOutcome { Changed, Gone };
+
+// Rewrites the note that was opened and packs the table. Other programs may have changed
+// the table since (a delete and pack moves every later note down one record): the record
+// kept is written only while it still holds the category, title and content as read;
+// otherwise the first record that does is written. When none does, nothing is written and
+// the result is Gone.
+ChangeOutcome changeOpenedNote(TTzDbf& dbf, const OpenedNote& opened, const NoteFields& note);
+ChangeOutcome changeOpenedNote(const std::string& tablePath, const OpenedNote& opened,
+                               const NoteFields& note, TableAccess access = TableAccess::Shared);
+
 // Opens the table exclusively (and leaves `dbf` exclusive), marks every note of the category
 // (and, when given, the title) deleted, and packs, also when nothing matched. A field matches
 // a text when, lower-cased A to Z, the field with leading and trailing blanks removed equals
