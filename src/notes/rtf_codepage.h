@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace vantor::notes {
 
@@ -13,10 +14,27 @@ using ByteTable = std::array<char16_t, 256>;
 // U+FFFD. Numbers of code pages that are not single-byte or unknown give no table.
 const ByteTable* codepageTable(int codepage);
 
+// The double-byte code pages of East Asian documents (932, 936, 949, 950, and Mac Japanese
+// 10001 read as 932): a lead byte and the byte after it make one character.
+bool isDoubleByte(int codepage);
+bool isLeadByte(int codepage, unsigned char byte);
+// The character of a lead and trail byte pair, U+FFFD when the code page has none.
+char16_t doubleByteChar(int codepage, unsigned char lead, unsigned char trail);
+// A byte that is no lead byte in a double-byte code page (ASCII, half-width katakana).
+char16_t singleByteChar(int codepage, unsigned char byte);
+
+// Fonts whose bytes are pictures, not letters of a code page.
+enum class SymbolFont { None, Symbol, Wingdings };
+SymbolFont symbolFontOf(std::string_view fontName);
+// The Unicode character a symbol font's byte shows (U+FFFD for bytes without one). Text in
+// such a font also arrives as U+F020..U+F0FF, the byte in the private-use area.
+char16_t symbolFontChar(SymbolFont font, unsigned char byte);
+
 // The table of the ANSI build setting (the default of documents that name no code page).
 const ByteTable& ansiTable();
 
-// The code page a font's \fcharset names; 0 for "the document's own".
+// The code page a font's \fcharset names; 0 for "the document's own" (charsets that name
+// no single-byte code page). A font's code page comes before the document's.
 int charsetCodepage(int charset);
 
 // The Windows number of the ANSI build setting (1252 for WINDOWS-1252), if it has one.

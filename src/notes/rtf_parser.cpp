@@ -29,7 +29,54 @@ enum class Dest : std::uint8_t {
   StyleEntry,
   Picture,
   FieldInstruction,
+  UnicodeAlternative,  // \upr: its ANSI text is dropped, its {\*\ud ...} group is shown
+  Numbering,           // \pn: how a Word 6/95 paragraph's label is made
+  NumberingText,       // \pntxtb, \pntxta: the text before and after its number
 };
+
+enum class NumberStyle : std::uint8_t {
+  Bullet,
+  Decimal,
+  LowerLetter,
+  UpperLetter,
+  LowerRoman,
+  UpperRoman,
+  None
+};
+
+std::u16string romanOf(int n, bool upper) {
+  static const std::pair<int, const char*> parts[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::u16string out;
+  for (const auto& [value, letters] : parts)
+    for (; n >= value; n -= value)
+      for (const char* l = letters; *l; ++l)
+        out += static_cast<char16_t>(upper ? *l - 'a' + 'A' : *l);
+  return out;
+}
+
+// A Word 6/95 paragraph number in its style (letters go a..z, aa..zz, ...).
+std::u16string numberText(int n, NumberStyle style) {
+  n = std::clamp(n, 1, 3999);
+  switch (style) {
+    case NumberStyle::LowerLetter:
+    case NumberStyle::UpperLetter:
+      return std::u16string(
+          static_cast<std::size_t>((n - 1) / 26 + 1),
+          static_cast<char16_t>((style == NumberStyle::UpperLetter ? 'A' : 'a') + (n - 1) % 26));
+    case NumberStyle::LowerRoman:
+    case NumberStyle::UpperRoman:
+      return romanOf(n, style == NumberStyle::UpperRoman);
+    case NumberStyle::Decimal: {
+      std::u16string out;
+      for (char c : std::to_string(n)) out += static_cast<char16_t>(c);
+      return out;
+    }
+    default:
+      return {};
+  }
+}
 
 struct CharState {
   int font = -1;  // -1: the document's default font
@@ -51,6 +98,7 @@ struct Group {
 struct Font {
   std::string name;  // UTF-8
   int codepage = 0;  // 0: the document's
+  SymbolFont symbol = SymbolFont::None;
 };
 
 struct Style {
@@ -138,16 +186,16 @@ class Parser {
       throw RtfError("not an RTF document: it does not begin with {\\rtf");
     for (;;) {
       RtfToken token = tokens_.next();
-      if (token.kind == RtfTokenKind::End) {
-        throw RtfError("the document ends with " + std::to_string(stack_.size()) +
-                       " group(s) not closed");
-      }
+      // A document cut short is read as far as it goes.
+      if (token.kind == RtfTokenKind::End) return finish();
       if (token.kind == RtfTokenKind::GroupStart) {
         openGroup(token);
       } else if (token.kind == RtfTokenKind::GroupEnd) {
         if (stack_.empty())
           throw RtfError("'}' at byte " + std::to_string(token.offset) + " closes no group");
-        if (stack_.size() == 1) return finish(tokens_.offset());
+        // Whatever follows the document's group (a stray '}', padding, other bytes) is not
+        // part of it.
+        if (stack_.size() == 1) return finish();
         closeGroup();
       } else if (stack_.empty()) {
         throw RtfError("text at byte " + std::to_string(token.offset) + " outside every group");
@@ -159,10 +207,12 @@ class Parser {
 
  private:
   Group& top() { return stack_.back(); }
+  const Group& top() const { return stack_.back(); }
 
   void openGroup(const RtfToken& token) {
     skipCount_ = 0;
     starPending_ = false;
+    leadByte_ = -1;
     if (stack_.size() >= kRtfMaxDepth)
       throw RtfError("groups nested deeper than " + std::to_string(kRtfMaxDepth) +
                      " levels at byte " + std::to_string(token.offset));
@@ -181,13 +231,16 @@ class Parser {
   void closeGroup() {
     skipCount_ = 0;
     starPending_ = false;
+    leadByte_ = -1;
     Dest dest = top().dest;
     if (dest == Dest::StyleEntry && stack_[stack_.size() - 2].dest == Dest::StyleSheet)
       commitStyle();
     if (dest == Dest::FontTable && !fontName_.empty()) commitFont();
     bool endsPicture = dest == Dest::Picture && stack_.size() == pictureDepth_;
     bool endsInstruction = dest == Dest::FieldInstruction && stack_.size() == instructionDepth_;
+    bool endsNumbering = dest == Dest::Numbering && stack_.size() == numberingDepth_;
     stack_.pop_back();
+    if (endsNumbering) endNumbering();
     if (endsPicture) emitPicture();  // with the format around the picture's group
     if (endsInstruction) {
       pendingLink_ = linkOf(fieldInstruction_);
@@ -195,12 +248,7 @@ class Parser {
     }
   }
 
-  // Only blanks and NUL bytes may follow the document's group.
-  void finish(std::size_t end) {
-    std::size_t extra = input_.find_first_not_of(std::string_view(" \t\r\n\0", 5), end);
-    if (extra != std::string_view::npos)
-      throw RtfError("unbalanced braces: more after the document's closing '}' at byte " +
-                     std::to_string(extra));
+  void finish() {
     flushText();
     if (paragraphHasContent_ || paragraphs_ == 0) endParagraph();
   }
@@ -264,17 +312,19 @@ class Parser {
     bool starred = starPending_;
     starPending_ = false;
     Group& g = top();
-    if (starred) {
-      bool keep = info.word == RtfWord::ShapePicture || info.word == RtfWord::FieldInstruction ||
-                  (g.dest == Dest::StyleEntry &&
-                   (info.word == RtfWord::CharStyle || info.word == RtfWord::OtherStyle));
-      if (!keep) {
-        g.dest = Dest::Skip;
-        return;
-      }
+    // \* before a word this reader does not know skips the rest of the group, wherever it
+    // stands; before a word it knows (a character style, a field's instruction) it changes
+    // nothing, so the text of the group stays.
+    if (starred && info.word == RtfWord::Unknown) {
+      g.dest = Dest::Skip;
+      return;
     }
     if (info.word == RtfWord::Unknown) {
       if (isSkippedDestination(token.text)) g.dest = Dest::Skip;
+      return;
+    }
+    if (g.dest == Dest::UnicodeAlternative) {
+      if (info.word == RtfWord::UnicodeDestination) g.dest = Dest::Body;
       return;
     }
     if (info.word == RtfWord::Bin) {
@@ -285,7 +335,12 @@ class Parser {
     if (info.word == RtfWord::Unicode) {
       std::int64_t n = token.param;
       if (n < 0) n += 65536;
-      character(n >= 0 && n <= 0xFFFF ? static_cast<char16_t>(n) : u'\uFFFD');
+      char16_t c = n >= 0 && n <= 0xFFFF ? static_cast<char16_t>(n) : u'\uFFFD';
+      // A symbol font's byte written in the private-use area.
+      const SymbolFont symbol = currentSymbolFont();
+      if (symbol != SymbolFont::None && c >= 0xF020 && c <= 0xF0FF)
+        c = symbolFontChar(symbol, static_cast<unsigned char>(c - 0xF000));
+      character(c);
       skipCount_ = top().unicodeSkip;
       return;
     }
@@ -293,6 +348,8 @@ class Parser {
       g.unicodeSkip = clampInt(token.param, 0, 16);
       return;
     }
+    if (g.dest == Dest::Numbering || g.dest == Dest::NumberingText)
+      return numberingWord(info, token);
     switch (g.dest) {
       case Dest::FontTable:
         return fontTableWord(info.word, token);
@@ -328,19 +385,26 @@ class Parser {
     switch (info.word) {
       case RtfWord::Ansi:
         documentTable_ = &ansiTable();
+        documentCodepage_ = 0;
         return;
-      case RtfWord::AnsiCpg:
-        if (const ByteTable* t = codepageTable(clampInt(token.param, 0, 0xFFFF)))
+      case RtfWord::AnsiCpg: {
+        const int codepage = clampInt(token.param, 0, 0xFFFF);
+        if (const ByteTable* t = codepageTable(codepage)) {
           documentTable_ = t;
+          documentCodepage_ = codepage;
+        } else if (isDoubleByte(codepage)) {
+          documentCodepage_ = codepage;
+        }
         return;
+      }
       case RtfWord::Mac:
-        documentTable_ = codepageTable(10000);
+        documentTable_ = codepageTable(documentCodepage_ = 10000);
         return;
       case RtfWord::Pc:
-        documentTable_ = codepageTable(437);
+        documentTable_ = codepageTable(documentCodepage_ = 437);
         return;
       case RtfWord::Pca:
-        documentTable_ = codepageTable(850);
+        documentTable_ = codepageTable(documentCodepage_ = 850);
         return;
       case RtfWord::Deff:
         defaultFont_ = clampInt(token.param, 0, 0x7FFF);
@@ -374,6 +438,29 @@ class Parser {
       case RtfWord::FieldResult:
         if (pendingLink_ != 0) g.chars.link = pendingLink_;
         pendingLink_ = 0;
+        return;
+      case RtfWord::UnicodeAlternative:
+        g.dest = Dest::UnicodeAlternative;
+        return;
+      case RtfWord::NumberingText:
+        labelStored_ = true;  // the writer stored the label: it is shown as text
+        return;
+      case RtfWord::Numbering:
+        if (numberingDepth_ != 0) return;
+        g.dest = Dest::Numbering;
+        numberingDepth_ = stack_.size();
+        numberStyle_ = NumberStyle::None;
+        numberStart_ = 1;
+        numberBefore_.clear();
+        numberAfter_.clear();
+        return;
+      case RtfWord::Footnote:
+        // The footnote's text is not part of the page's text; its mark is.
+        ++footnotes_;
+        g.dest = Dest::Skip;
+        return;
+      case RtfWord::FootnoteMark:
+        for (char digit : std::to_string(footnotes_ + 1)) character(static_cast<char16_t>(digit));
         return;
       case RtfWord::Style:
         if (const Style* s = findStyle(false, token.param)) {
@@ -490,13 +577,71 @@ class Parser {
     }
   }
 
+  void numberingWord(const RtfWordInfo& info, const RtfToken& token) {
+    Group& g = top();
+    switch (info.word) {
+      case RtfWord::NumberingBullet:
+        numberStyle_ = NumberStyle::Bullet;
+        return;
+      case RtfWord::NumberingBody:
+        if (numberStyle_ == NumberStyle::None) numberStyle_ = NumberStyle::Decimal;
+        return;
+      case RtfWord::NumberingDecimal:
+        numberStyle_ = NumberStyle::Decimal;
+        return;
+      case RtfWord::NumberingLowerLetter:
+        numberStyle_ = NumberStyle::LowerLetter;
+        return;
+      case RtfWord::NumberingUpperLetter:
+        numberStyle_ = NumberStyle::UpperLetter;
+        return;
+      case RtfWord::NumberingLowerRoman:
+        numberStyle_ = NumberStyle::LowerRoman;
+        return;
+      case RtfWord::NumberingUpperRoman:
+        numberStyle_ = NumberStyle::UpperRoman;
+        return;
+      case RtfWord::NumberingStart:
+        numberStart_ = clampInt(token.param, 0, 3999);
+        return;
+      case RtfWord::NumberingFont:
+        g.chars.font = clampInt(token.param, 0, 0x7FFF);
+        return;
+      case RtfWord::NumberingBefore:
+      case RtfWord::NumberingAfter:
+        g.dest = Dest::NumberingText;
+        numberTextAfter_ = info.word == RtfWord::NumberingAfter;
+        return;
+      default:
+        return;
+    }
+  }
+
+  // A Word 6/95 numbered paragraph whose writer stored no label gets the label its \pn
+  // describes, before its text.
+  void endNumbering() {
+    numberingDepth_ = 0;
+    if (numberStyle_ == NumberStyle::None || labelStored_ || paragraphHasContent_) return;
+    std::u16string label = numberBefore_;
+    if (numberStyle_ != NumberStyle::Bullet) {
+      const bool continues = numberedParagraph_ + 1 == paragraphs_ && paragraphs_ > 0;
+      number_ = continues ? number_ + 1 : numberStart_;
+      label += numberText(number_, numberStyle_);
+    }
+    label += numberAfter_;
+    numberedParagraph_ = paragraphs_;
+    if (label.empty()) return;
+    for (char16_t c : label) character(c);
+    character(u'\t');
+  }
+
   void fontTableWord(RtfWord word, const RtfToken& token) {
     if (word == RtfWord::Font) {
       if (!fontName_.empty()) commitFont();
       fontNumber_ = clampInt(token.param, 0, 0x7FFF);
       fontCodepage_ = 0;
     } else if (word == RtfWord::FontCharset) {
-      fontCodepage_ = charsetCodepage(clampInt(token.param, 0, 255));
+      fontCodepage_ = charsetCodepage(clampInt(token.param, 0, 0xFFFF));
     }
   }
 
@@ -549,14 +694,13 @@ class Parser {
   void text(std::string_view bytes) {
     switch (top().dest) {
       case Dest::Body: {
-        const ByteTable& table = currentTable();
         startRun();
         std::size_t before = run_.size();
         for (unsigned char b : bytes) {
           if (b == '\t')
             run_ += u'\t';
           else if (b >= 0x20)
-            run_ += table[b];
+            if (auto c = decodeByte(b)) run_ += *c;
         }
         paragraphHasContent_ |= run_.size() > before;
         return;
@@ -567,7 +711,7 @@ class Parser {
           if (b == ';')
             top().dest == Dest::FontTable ? commitFont() : commitStyle();
           else if (b >= 0x20)
-            character(currentTable()[b]);
+            if (auto c = decodeByte(b)) character(*c);
         }
         return;
       case Dest::ColorTable:
@@ -575,8 +719,10 @@ class Parser {
           if (c == ';') commitColor();
         return;
       case Dest::FieldInstruction:
+      case Dest::NumberingText:
         for (unsigned char b : bytes)
-          if (b >= 0x20) character(currentTable()[b]);
+          if (b >= 0x20)
+            if (auto c = decodeByte(b)) character(*c);
         return;
       case Dest::Picture:
         for (char c : bytes) pictureNibble(c);
@@ -588,8 +734,9 @@ class Parser {
 
   void hexByte(unsigned char b) {
     if (top().dest == Dest::Body || top().dest == Dest::FontTable ||
-        top().dest == Dest::StyleEntry || top().dest == Dest::FieldInstruction)
-      character(currentTable()[b]);
+        top().dest == Dest::StyleEntry || top().dest == Dest::FieldInstruction ||
+        top().dest == Dest::NumberingText)
+      if (auto c = decodeByte(b)) character(*c);
   }
 
   void pictureNibble(char c) {
@@ -623,6 +770,11 @@ class Parser {
       case Dest::FieldInstruction:
         if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += c;
         return;
+      case Dest::NumberingText: {
+        std::u16string& text = numberTextAfter_ ? numberAfter_ : numberBefore_;
+        if (text.size() < 32) text += c;
+        return;
+      }
       default:
         return;
     }
@@ -634,14 +786,50 @@ class Parser {
     if (run_.empty()) runChars_ = top().chars;
   }
 
-  const ByteTable& currentTable() {
+  const Font* currentFont() const {
+    if (top().dest == Dest::FontTable) return nullptr;
     int font = top().chars.font < 0 ? defaultFont_ : top().chars.font;
-    if (top().dest == Dest::FontTable) return tableOf(fontCodepage_);
     auto it = fonts_.find(font);
-    return tableOf(it == fonts_.end() ? 0 : it->second.codepage);
+    return it == fonts_.end() ? nullptr : &it->second;
   }
 
-  const ByteTable& tableOf(int codepage) {
+  SymbolFont currentSymbolFont() const {
+    const Font* font = currentFont();
+    return font ? font->symbol : SymbolFont::None;
+  }
+
+  // The font's code page comes before the document's.
+  int currentCodepage() const {
+    if (top().dest == Dest::FontTable) return fontCodepage_ ? fontCodepage_ : documentCodepage_;
+    const Font* font = currentFont();
+    return font && font->codepage ? font->codepage : documentCodepage_;
+  }
+
+  // One byte of text as a character; none for the lead byte of a double-byte character,
+  // which waits for the byte after it.
+  std::optional<char16_t> decodeByte(unsigned char b) {
+    if (const SymbolFont symbol = currentSymbolFont(); symbol != SymbolFont::None) {
+      leadByte_ = -1;
+      return symbolFontChar(symbol, b);
+    }
+    const int codepage = currentCodepage();
+    if (!isDoubleByte(codepage)) {
+      leadByte_ = -1;
+      return tableOf(codepage)[b];
+    }
+    if (leadByte_ >= 0) {
+      const auto lead = static_cast<unsigned char>(leadByte_);
+      leadByte_ = -1;
+      return doubleByteChar(codepage, lead, b);
+    }
+    if (isLeadByte(codepage, b)) {
+      leadByte_ = b;
+      return std::nullopt;
+    }
+    return singleByteChar(codepage, b);
+  }
+
+  const ByteTable& tableOf(int codepage) const {
     if (codepage != 0)
       if (const ByteTable* t = codepageTable(codepage)) return *t;
     return documentTable_ ? *documentTable_ : ansiTable();
@@ -680,6 +868,7 @@ class Parser {
     format.horizontalRule = format.horizontalRule && !paragraphHasContent_;
     sink_.endParagraph(format);
     paragraphHasContent_ = false;
+    labelStored_ = false;
     ++paragraphs_;
   }
 
@@ -749,7 +938,9 @@ class Parser {
 
   void commitFont() {
     if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
-      fonts_[fontNumber_] = Font{utf8Of(fontName_), fontCodepage_};
+      fonts_[fontNumber_] = Font{utf8Of(fontName_), fontCodepage_, SymbolFont::None};
+    if (auto it = fonts_.find(fontNumber_); it != fonts_.end())
+      it->second.symbol = symbolFontOf(it->second.name);
     fontName_.clear();
   }
 
@@ -800,8 +991,19 @@ class Parser {
   std::vector<Group> stack_;
   bool starPending_ = false;
   int skipCount_ = 0;
+  std::size_t footnotes_ = 0;
+
+  std::size_t numberingDepth_ = 0;
+  NumberStyle numberStyle_ = NumberStyle::None;
+  int numberStart_ = 1, number_ = 0;
+  std::u16string numberBefore_, numberAfter_;
+  bool numberTextAfter_ = false;
+  bool labelStored_ = false;
+  std::size_t numberedParagraph_ = SIZE_MAX;  // index of the last paragraph numbered
 
   const ByteTable* documentTable_ = nullptr;
+  int documentCodepage_ = 0;  // 0: the ANSI build setting
+  int leadByte_ = -1;         // a double-byte character's first byte, waiting
   int defaultFont_ = 0;
   std::map<int, Font> fonts_;
   std::vector<std::optional<RtfColor>> colors_;

@@ -12,10 +12,13 @@
 namespace vantor::notes {
 
 inline constexpr std::size_t kRtfMaxBytes = 32u << 20;
-inline constexpr std::size_t kRtfMaxDepth = 1000;
+// Real documents nest a few thousand groups deep at most; the stack is explicit, so the
+// limit only bounds memory.
+inline constexpr std::size_t kRtfMaxDepth = 100000;
 
-// Throws RtfError for input that is not RTF or breaks a limit: larger than kRtfMaxBytes,
-// nested deeper than kRtfMaxDepth, unbalanced braces, \bin longer than the data left.
+// Throws RtfError for input that is not RTF or breaks a limit: not beginning with {\rtf,
+// larger than kRtfMaxBytes, nested deeper than kRtfMaxDepth, \bin longer than the data
+// left. A document whose braces do not balance is read as far as its first group goes.
 // The sink may have received part of the document when that happens.
 void parseRtf(std::string_view rtf, RtfSink& sink);
 

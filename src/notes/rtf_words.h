@@ -76,6 +76,25 @@ enum class RtfWord {
   SpaceBefore,
   SpaceAfter,
   BorderBottom,
+  // Word 6/95 paragraph numbering
+  NumberingText,  // \pntext: the label as stored
+  Numbering,      // \pn
+  NumberingBullet,
+  NumberingBody,
+  NumberingDecimal,
+  NumberingLowerLetter,
+  NumberingUpperLetter,
+  NumberingLowerRoman,
+  NumberingUpperRoman,
+  NumberingStart,
+  NumberingFont,
+  NumberingBefore,  // \pntxtb
+  NumberingAfter,   // \pntxta
+  // footnotes, Unicode alternatives
+  FootnoteMark,
+  Footnote,
+  UnicodeAlternative,
+  UnicodeDestination,
   // text
   Unicode,
   UnicodeSkip,

@@ -21,8 +21,9 @@ TEST_F(NotesToolText, ShowsRtfAsTextAndPlainNotesAsTheyAre) {
                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Caf\\'e9\\b0  "
                        "\\u8364?\\par {\\*\\secret hidden}second\\tab line\\par}"));
   addNote(table_, note("A", "plain", "Caf\xE9 \\par stays\r\nline two"));
-  addNote(table_, note("A", "broken", "{\\rtf1 {\\b never closed}"));
+  addNote(table_, note("A", "unclosed", "{\\rtf1 {\\b never closed}"));
   addNote(table_, note("A", "empty rtf", "{\\rtf1 }"));
+  addNote(table_, note("A", "broken", "{\\rtf1 \\bin99 x}"));
 
   struct Case {
     int recNo;
@@ -31,8 +32,10 @@ TEST_F(NotesToolText, ShowsRtfAsTextAndPlainNotesAsTheyAre) {
   } cases[] = {
       {1, 0, "Caf\xC3\xA9 \xE2\x82\xAC\r\nsecond\tline\r\n"},
       {2, 0, "Caf\xC3\xA9 \\par stays\r\nline two"},
-      {3, 1, "vantor-notes: note 3: RTF: the document ends with 1 group(s) not closed\n"},
+      {3, 0, "never closed\r\n"},
       {4, 0, ""},
+      {5, 1,
+       "vantor-notes: note 5: RTF: \\bin at byte 14 claims 99 bytes of data, but only 2 follow\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.recNo);
