@@ -41,13 +41,24 @@ TEST_F(NotesTool, AddListShowAndExportInUtf8) {
   EXPECT_EQ(run("add " + quoted(table_) + " Work Plan 'From stdin' -", "{\\rtf1 piped}").exitCode,
             0);
   EXPECT_EQ(run("add " + quoted(table_) + " Work Empty 'No content'").exitCode, 0);
+  // An RTF file is stored byte for byte: raw 8-bit bytes that are no UTF-8, and bytes that
+  // happen to be UTF-8, stay as they are.
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Caf\xE9;}{\\f1 Caf\xC3\xA9;}}";
+  for (int b = 0x80; b <= 0xFF; ++b) rtf += static_cast<char>(b);
+  rtf += "}";
+  writeFile(folder_ + "/raw.rtf", rtf);
+  EXPECT_EQ(run("add " + quoted(table_) + " Work Raw 'Raw bytes' " + quoted(folder_ + "/raw.rtf"))
+                .exitCode,
+            0);
+  EXPECT_EQ(readNoteContent(table_, 4), rtf);
 
   ToolRun list = run("list " + quoted(table_));
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_EQ(list.output,
             "1\t \tCaf\xC3\xA9\tCr\xC3\xA8me\tA \"quoted\" desc\n"
             "2\t \tWork\tPlan\tFrom stdin\n"
-            "3\t \tWork\tEmpty\tNo content\n");
+            "3\t \tWork\tEmpty\tNo content\n"
+            "4\t \tWork\tRaw\tRaw bytes\n");
 
   EXPECT_EQ(run("show " + quoted(table_) + " 1").output, "Caf\xC3\xA9 notes\r\nline two\r\n");
   EXPECT_EQ(run("show " + quoted(table_) + " 1 --raw").output, "Caf\xE9 notes\r\nline two\r\n");
@@ -64,7 +75,7 @@ TEST_F(NotesTool, AddListShowAndExportInUtf8) {
   writeFile(folder_ + "/export.json", json.output);
   std::string check = std::string(VANTOR_PYTHON3) +
                       " -c 'import json,sys; n=json.load(open(sys.argv[1],encoding=\"utf-8\"));"
-                      " sys.exit(0 if len(n)==3 and n[2][\"content\"]==\"\" else 1)' " +
+                      " sys.exit(0 if len(n)==4 and n[2][\"content\"]==\"\" else 1)' " +
                       quoted(folder_ + "/export.json");
   EXPECT_EQ(std::system(check.c_str()), 0);
 }

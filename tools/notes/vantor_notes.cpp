@@ -40,7 +40,8 @@ const char* const kUsage =
     "show    the note's content in UTF-8; with --raw the stored bytes (ANSI code page);\n"
     "        with --text as plain text (an RTF note's text without its codes)\n"
     "add     adds a note; its content is read from FILE, from standard input for '-',\n"
-    "        or left empty; every text must fit the ANSI code page\n"
+    "        or left empty; every text must fit the ANSI code page; content that\n"
+    "        begins with {\\rtf is stored byte for byte\n"
     "delete  deletes every note of the category, or of the category and title\n"
     "        (letter case of A to Z ignored) and packs the table\n"
     "pack    removes notes marked deleted and unused memo space\n"
@@ -58,6 +59,12 @@ struct Failure {
 void requireExisting(const std::string& table) {
   std::ifstream probe(table, std::ios::binary);
   if (!probe) throw Failure("no notes table at " + table);
+}
+
+// Whether content is an RTF document: "{\\rtf" after any leading blanks and line ends.
+bool startsAsRtf(const std::string& content) {
+  const std::size_t start = content.find_first_not_of(" \t\r\n");
+  return start != std::string::npos && content.compare(start, 5, "{\\rtf") == 0;
 }
 
 // A UTF-8 argument as ANSI bytes, or a failure naming what cannot be stored.
@@ -136,7 +143,12 @@ int add(const std::vector<std::string>& args) {
   note.cat = toAnsi(args[2], "CATEGORY");
   note.tit = toAnsi(args[3], "TITLE");
   note.desc = toAnsi(args[4], "DESCRIPTION");
-  if (args.size() > 5) note.content = toAnsi(readContent(args[5]), "content");
+  if (args.size() > 5) {
+    // RTF names its own code pages and may hold raw bytes (font names, pictures): it is
+    // stored as it is. Text is UTF-8 and goes into the table's code page.
+    std::string content = readContent(args[5]);
+    note.content = startsAsRtf(content) ? std::move(content) : toAnsi(content, "content");
+  }
   if (trimBoth(note.cat).empty() || trimBoth(note.tit).empty())
     throw UsageError{"CATEGORY and TITLE must not be empty"};
   warnIfCut(note.cat, 40, "CATEGORY");
