@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "notes/notes_text.h"
+#include "notes/rtf_codepage.h"
+#include "notes/rtf_parser.h"
 
 namespace vantor::notes {
 namespace {
@@ -30,10 +32,29 @@ std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
   return first;
 }
 
-// Whether the content text of `content`, lower-cased A to Z, holds `key`. A key without line
-// breaks lies within one line, and lines are the same in the content and its content text,
-// so only a key with a line break needs the content text itself.
+class ShownText : public RtfSink {
+ public:
+  void text(std::u16string_view text, const RtfCharFormat&) override {
+    for (char16_t c : text) {
+      if (c == u'\u2028') {
+        out += "\r\n";
+      } else {
+        auto byte = ansiByteOf(c);
+        out += byte ? static_cast<char>(*byte) : '\0';
+      }
+    }
+  }
+  void picture(const RtfPicture&, const RtfCharFormat&) override {}
+  void endParagraph(const RtfParagraphFormat&) override { out += "\r\n"; }
+  std::string out;
+};
+
+// Whether the searched content, lower-cased A to Z, holds `key`. Of plain content, a key
+// without line breaks lies within one line, and lines are the same in the content and its
+// content text, so only a key with a line break needs the content text itself.
 bool contentHolds(const std::string& content, std::string_view key, std::string& buffer) {
+  if (isRtfContent(content))
+    return lowerAZ(searchedContent(content)).find(key) != std::string::npos;
   if (key.find_first_of("\r\n") != std::string_view::npos)
     return lowerAZ(contentText(content)).find(key) != std::string::npos;
   buffer.assign(content, 0, content.find('\0'));
@@ -51,6 +72,19 @@ struct Candidate {
 }  // namespace
 
 std::string searchKey(std::string_view typed) { return lowerAZ(typed); }
+
+std::string searchedContent(const std::string& content) {
+  if (isRtfContent(content)) {
+    ShownText shown;
+    try {
+      parseRtf(content, shown);
+      return shown.out;
+    } catch (const RtfError&) {
+      // Not RTF after all: searched as the plain text it is shown as.
+    }
+  }
+  return contentText(content);
+}
 
 std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string_view key,
                                  std::optional<TreeNode> after) {

@@ -1,6 +1,7 @@
 #pragma once
 // Find and Next of the notes window: the first title node, in display order, whose note
-// holds a text in its title, its description or its content (RTF source included).
+// holds a text in its title, its description or its content (of an RTF note the text it
+// shows, not its codes).
 //
 // A title node stands for the first note in table order whose category and title equal the
 // node's parent's text and its own text after lower-casing A to Z only; a node with no such
@@ -19,6 +20,11 @@ namespace vantor::notes {
 
 // The search text as it is compared: lower-cased A to Z only, not trimmed.
 std::string searchKey(std::string_view typed);
+
+// The text of a note's content that Find searches (before lower-casing): its content text,
+// or of an RTF note the text it shows, as ANSI bytes with CR LF after each paragraph (a
+// character the ANSI code page lacks becomes NUL, which no search text holds).
+std::string searchedContent(const std::string& content);
 
 // Tests the title nodes of `tree` in display order, starting with the first node, or with the
 // node after `after` when one is given, and returns the first that holds `key` (made by

@@ -36,17 +36,21 @@ TEST_F(NotesSearch, FindsInTitleDescriptionAndContentInDisplayOrder) {
   addNote(table_, note("Home", "Letter", "{\\rtf1\\ansi Dear friend\\par}", "to Anna"));
   addNote(table_, note("Home", "Recipe", "flour\r\nsugar", "CAKE"));
   addNote(table_, note("Garden", "Seeds", "tomato", "spring \xC9t\xE9"));
-  NotesTree tree = treeOf(table_);  // Garden: Seeds; Home: Letter, Recipe; Work: Budget
+  addNote(table_, note("Work", "Russian",
+                       "{\\rtf1\\ansi\\ansicpg1251 \\'cc\\'e8\\'f0 and caf\\u233?\\par}"));
+  NotesTree tree = treeOf(table_);  // Garden: Seeds; Home: Letter, Recipe; Work: Budget, Russian
   struct Case {
     const char* typed;
     std::optional<TreeNode> found;
   } cases[] = {
-      {"par", TreeNode{1, 0}},     // only in the RTF source of Letter
-      {"LETTER", TreeNode{1, 0}},  // title, A to Z folded
-      {"cake", TreeNode{1, 1}},    // description
-      {"flour", TreeNode{1, 1}},   // content
-      {"home", std::nullopt},      // category names are never searched
-      {" money", TreeNode{2, 0}},  // a leading blank must occur too
+      {"par", std::nullopt},        // only in the RTF codes of Letter, which are not searched
+      {"friend", TreeNode{1, 0}},   // the text Letter shows
+      {"caf\xE9", TreeNode{2, 1}},  // written as \u233 in the RTF
+      {"LETTER", TreeNode{1, 0}},   // title, A to Z folded
+      {"cake", TreeNode{1, 1}},     // description
+      {"flour", TreeNode{1, 1}},    // content
+      {"home", std::nullopt},       // category names are never searched
+      {" money", TreeNode{2, 0}},   // a leading blank must occur too
       {" budget", std::nullopt},   {"\xE9t\xE9", std::nullopt},  // É is not folded to é
       {"\xC9T\xC9", std::nullopt}, {"\xC9t\xE9", TreeNode{0, 0}},
   };

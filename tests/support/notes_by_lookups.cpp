@@ -21,7 +21,7 @@ std::optional<TreeNode> findByLookups(const std::string& table, const NotesTree&
     TTzDbf dbf;
     prepareNotesTable(dbf, table, TableAccess::Shared);
     if (LocateNote(dbf, cat, tit) &&
-        lowerAZ(contentText(readNoteContent(dbf))).find(key) != std::string::npos)
+        lowerAZ(searchedContent(readNoteContent(dbf))).find(key) != std::string::npos)
       return node;
   }
   return std::nullopt;
