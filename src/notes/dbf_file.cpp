@@ -21,9 +21,9 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
   return *this;
 }
 
-int DbfFile::open(const std::string& path, bool create) {
+int DbfFile::open(const std::string& path, bool create, bool readOnly) {
   close();
-  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+  int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return errno;
   struct stat st {};

@@ -21,8 +21,9 @@ class DbfFile {
   DbfFile& operator=(DbfFile&& other) noexcept;
   ~DbfFile() { close(); }
 
-  // Opens read-write; with `create` the file is made (or emptied). Returns 0 or errno.
-  int open(const std::string& path, bool create);
+  // Opens read-write (or only for reading); with `create` the file is made (or emptied).
+  // Returns 0 or errno.
+  int open(const std::string& path, bool create, bool readOnly = false);
   void close() noexcept;
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

@@ -116,17 +116,17 @@ std::string TTzDbf::context(const std::string& path, const char* op) const {
 
 void TTzDbf::Open() {
   if (active_) Close();
-  if (!fileExists(tablePath_)) createTable();
+  if (!fileExists(tablePath_) && !readOnly_) createTable();
   try {
     openFiles();
     readHeader();
     if (header_.hasMemoField()) {
       memoPath_ = memoPathFor(tablePath_);
-      int err = memo_.open(memoPath_, false);
+      int err = memo_.open(memoPath_, false, readOnly_);
       if (err == ENOENT)
         throw DbfError(dbferr::kFileNotFound, "Memo file not found: " + memoPath_ + " [USE]");
       if (err != 0) throwIoError(err, IoKind::Open, memoPath_, "USE");
-      if (!memo_.tryShareLock(exclusive_))
+      if (!memo_.tryShareLock(exclusive_ && !readOnly_))
         throw DbfError(dbferr::kSharingViolation, context(memoPath_, "USE"));
     }
     active_ = true;
@@ -175,9 +175,9 @@ void TTzDbf::openFiles() {
   // A pack by another process replaces the table by rename; an open that raced with it
   // holds the old file and tries again on the new one.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int err = table_.open(tablePath_, false);
+    int err = table_.open(tablePath_, false, readOnly_);
     if (err != 0) throwIoError(err, IoKind::Open, tablePath_, "USE");
-    if (!table_.tryShareLock(exclusive_))
+    if (!table_.tryShareLock(exclusive_ && !readOnly_))
       throw DbfError(dbferr::kSharingViolation, context(tablePath_, "USE"));
     if (!table_.isStillAt(tablePath_)) continue;
     if (finishInterruptedPack()) continue;

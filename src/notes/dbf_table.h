@@ -70,6 +70,10 @@ class TTzDbf {
   const std::string& DbfFileName() const { return tablePath_; }
   void SetExclusive(bool exclusive) { exclusive_ = exclusive; }
   bool Exclusive() const { return exclusive_; }
+  // Opens the files only for reading, always shared, and never creates them: for a table
+  // the user may read but not write. Every write then fails.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool ReadOnly() const { return readOnly_; }
   // Field list used when Open creates the table: lines "name, type, length, decimals".
   void SetDbfFields(std::vector<std::string> lines) { fieldLines_ = std::move(lines); }
   // The memo file in use (after Open), or the one Open would use or create.
@@ -141,6 +145,7 @@ class TTzDbf {
   std::string tablePath_;
   std::string memoPath_;
   bool exclusive_ = false;
+  bool readOnly_ = false;
   std::optional<std::vector<std::string>> fieldLines_;
 
   bool active_ = false;

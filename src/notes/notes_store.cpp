@@ -1,5 +1,10 @@
 #include "notes/notes_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+
 #include "notes/notes_text.h"
 
 namespace vantor::notes {
@@ -36,6 +41,22 @@ bool fieldMatches(std::string_view field, const std::string& lowerText) {
 }
 
 }  // namespace
+
+bool notesTableWritable(const std::string& tablePath) {
+  // Trying is the only test that also holds for root and for read-only mounts.
+  auto writable = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    return errno != EACCES && errno != EPERM && errno != EROFS;
+  };
+  if (!fileExists(tablePath)) return true;
+  const std::string folder = std::filesystem::path(tablePath).parent_path().string();
+  return writable(tablePath) && writable(memoPathFor(tablePath)) &&
+         ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
 
 const std::vector<std::string>& notesFieldList() {
   static const std::vector<std::string> fields = {"cat, C, 40, 0", "tit, C, 80, 0",

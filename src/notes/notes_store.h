@@ -16,6 +16,12 @@ namespace vantor::notes {
 // Shared unless the window has deleted notes before (it stays exclusive from then on).
 enum class TableAccess { Shared, Exclusive };
 
+// Whether the notes table can be written: true when its files and their folder take writes
+// (or the table does not exist yet and will be made); false for a table the user may only
+// read (file modes, a read-only file system, immutable files), which is then opened with
+// TTzDbf::SetReadOnly.
+bool notesTableWritable(const std::string& tablePath);
+
 // The field list of the notes table.
 const std::vector<std::string>& notesFieldList();
 
