@@ -1,11 +1,28 @@
 #include "notes/delete_confirm.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
 #include "notes/notes_window_style.h"
 
 namespace vantor::notes {
+namespace {
+
+// "<prefix><name>" on the label's one line; a name too long for it loses its middle, so both
+// of its ends stay visible, and the whole line is the tooltip.
+void setNameLine(QLabel* label, const QString& prefix, const QString& name) {
+  const QFontMetrics metrics(label->font());
+  const int room = label->width() - metrics.horizontalAdvance(prefix);
+  const QString shown = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
+  label->setText(prefix + shown);
+  label->setToolTip(shown == name ? QString() : prefix + name);
+}
+
+}  // namespace
 
 DeleteConfirmation::DeleteConfirmation(QWidget* parent, const char* className, const char* caption,
                                        int height, int buttonsTop)
@@ -41,6 +58,13 @@ void DeleteConfirmation::showEvent(QShowEvent* event) {
   // The frame is known only now: centre the window as the user sees it.
   QDialog::showEvent(event);
   centreOnWorkArea(this);
+  btnok->setFocus();  // Enter answers Yes until the user moves to Cancel
+}
+
+void DeleteConfirmation::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || event->modifiers() != Qt::NoModifier) return QDialog::keyPressEvent(event);
+  (focusWidget() == btncancel ? btncancel : btnok)->click();
 }
 
 void DeleteConfirmation::btnokClick() {
@@ -62,7 +86,7 @@ Tnotcatfrm::Tnotcatfrm(QWidget* parent)
 }
 
 void Tnotcatfrm::FormInit(const QString& category) {
-  Label1->setText(QStringLiteral("You are about to delete category ") + category);
+  setNameLine(Label1, QStringLiteral("You are about to delete category "), category);
   Confirmed = false;
 }
 
@@ -75,7 +99,7 @@ Tnottitfrm::Tnottitfrm(QWidget* parent)
 }
 
 void Tnottitfrm::FormInit(const QString& title) {
-  Label1->setText(QStringLiteral("You are about to delete ") + title);
+  setNameLine(Label1, QStringLiteral("You are about to delete "), title);
   Confirmed = false;
 }
 

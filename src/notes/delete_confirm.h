@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 
@@ -29,6 +30,8 @@ class DeleteConfirmation : public QDialog {
   QLabel* addCentredLabel(const char* name, int y, bool warning, int x = 16, int width = 361);
   void FormCreate();
   void showEvent(QShowEvent* event) override;
+  // Enter answers with the focused button, Yes when neither has the focus.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class Tnotcatfrm : public DeleteConfirmation {

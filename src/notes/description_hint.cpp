@@ -1,7 +1,11 @@
 #include "notes/description_hint.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 
 namespace vantor::notes {
 namespace {
@@ -32,7 +36,14 @@ void Tdeschintfrm::showDescription(const QString& description, const QPoint& top
   desclabel->setText(description);
   desclabel->setFixedHeight(desclabel->heightForWidth(desclabel->width()));
   setFixedHeight(desclabel->height() + 4);
-  move(topLeft);
+  // Near the screen's right or bottom edge the hint moves in so that it is seen whole.
+  QPoint at = topLeft;
+  if (const QScreen* screen = QGuiApplication::screenAt(topLeft)) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+  }
+  move(at);
   show();
 }
 

@@ -1,19 +1,24 @@
 #include "notes/note_editor.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "notes/notes_window_style.h"
 #include "notes/plain_text_export.h"
 #include "notes/rich_content.h"
+#include "notes/rtf_reader.h"
 #include "notes/rtf_writer.h"
 #include "platform/codepage.h"
 #include "ui/ansi_text.h"
@@ -43,6 +48,16 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& place) {
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(place);
   return edit;
+}
+
+// Escape in a dialog that holds typing: the user says whether it may go.
+bool askDiscard(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, parent->windowTitle(),
+                  QStringLiteral("Discard what you typed?"), QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.setObjectName(QStringLiteral("discardBox"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -187,9 +202,40 @@ EditedNote NoteEditor::note() const {
 
 bool NoteEditor::storesRtf() const { return rbrtf->isChecked(); }
 
+bool NoteEditor::hasUserChanges() const {
+  return edtit->isModified() || eddesc->isModified() || cbcat->lineEdit()->isModified() ||
+         rv->document()->isModified();
+}
+
+void NoteEditor::filled() {
+  edtit->setModified(false);
+  eddesc->setModified(false);
+  cbcat->lineEdit()->setModified(false);
+  rv->document()->setModified(false);
+  rv->moveCursor(QTextCursor::Start);
+  rv->ensureCursorVisible();
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    // A focused button acts on Enter as on Space; anywhere else Enter means OK.
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    (focused && isAncestorOf(focused) ? focused : btnok)->click();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (hasUserChanges() && !askDiscard(this)) return;
+    btncancelClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void NoteEditor::btnokClick() {
   const char* missing = nullptr;
-  if (messages_.checksCategory && cbcat->currentText().isEmpty())
+  // Both dialogs need a category: a note without one can be neither viewed nor edited.
+  if (cbcat->currentText().isEmpty())
     missing = "Please enter or select a category!";
   else if (edtit->text().isEmpty())
     missing = "Please enter a title!";
@@ -257,16 +303,20 @@ void NoteEditor::loadContent(const std::string& content, bool rtf) {
     loadRtfContent(*rv->document(), content);
   else
     loadPlainContent(*rv->document(), content);
+  contentLoaded(rtf);
+}
+
+void NoteEditor::contentLoaded(bool rtf) {
   selectStorage(rtf);
   rvCurTextStyleChanged();
   rvCurParaStyleChanged();
 }
 
 Tbizaddfrm::Tbizaddfrm(QWidget* parent)
-    : NoteEditor(parent,
-                 {"Tbizaddfrm", "Add a Jotlet", 456, 42, 72, 88, 120, 136, 168, 184, 202, 224, 424},
-                 {"Unable to load this kind of file!", "Unable to load the file!",
-                  "Content saved as ", true}) {
+    : NoteEditor(
+          parent,
+          {"Tbizaddfrm", "Add a Jotlet", 456, 42, 72, 88, 120, 136, 168, 184, 202, 224, 424},
+          {"Unable to load this kind of file!", "Unable to load the file!", "Content saved as "}) {
   Label1 = boldLabel(this, "Label1", "Add to Category:", 8, 8);
   Label2 = addLabel(this, "Label2", "Type a new category name, or choose one from the list", 8, 24);
   FormCreate();
@@ -285,13 +335,14 @@ void Tbizaddfrm::Forminit(const QWidget* notesWindow, const QStringList& categor
   edtit->clear();
   eddesc->clear();
   selectStorage(false);
+  filled();
 }
 
 Tbizedfrm::Tbizedfrm(QWidget* parent)
-    : NoteEditor(parent,
-                 {"Tbizedfrm", "Edit a Jotlet", 441, 24, 56, 72, 104, 120, 152, 168, 186, 208, 408},
-                 {"Unable to load thi skind of file!", "Unable to of the file!",
-                  "Contenbt saved as ", false}) {
+    : NoteEditor(
+          parent,
+          {"Tbizedfrm", "Edit a Jotlet", 441, 24, 56, 72, 104, 120, 152, 168, 186, 208, 408},
+          {"Unable to load thi skind of file!", "Unable to of the file!", "Contenbt saved as "}) {
   Label1 = boldLabel(this, "Label1", "Category:", 8, 8);
 }
 
@@ -311,7 +362,15 @@ void Tbizedfrm::Forminit(const QWidget* notesWindow, const QString& cat, const Q
   btnNewClick();
   edtit->setText(tit);
   eddesc->setText(desc);
-  loadContent(content, rtf);
+  // A plain note that only mentions {\rtf is refused by the RTF reader: it opens as the
+  // plain text it is.
+  try {
+    loadContent(content, rtf);
+  } catch (const RtfError&) {
+    btnNewClick();
+    loadContent(content, false);
+  }
+  filled();
 }
 
 }  // namespace vantor::notes

@@ -9,6 +9,7 @@
 #include <string>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -35,6 +36,8 @@ class NoteEditor : public QDialog {
   // code page cannot hold.
   EditedNote note() const;
   bool storesRtf() const;
+  // Whether the user changed anything since the dialog was filled.
+  bool hasUserChanges() const;
 
   void btnokClick();
   void btncancelClick();
@@ -74,6 +77,12 @@ class NoteEditor : public QDialog {
   QToolButton* btnok = nullptr;
 
  protected:
+  // Enter confirms (outside the content, where it starts a new line); Escape cancels, after
+  // asking when something was typed.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Marks what the dialog now holds as unchanged and shows the content from its top.
+  void filled();
+
   // Tops of the rows that move between the two layouts.
   struct Layout {
     const char* className;
@@ -87,12 +96,13 @@ class NoteEditor : public QDialog {
     const char* unknownKind;
     const char* missingFile;
     const char* saved;
-    bool checksCategory;
   };
   NoteEditor(QWidget* parent, const Layout& layout, const Messages& messages);
   // Selects a storage and enables or disables the formatting buttons to match.
   void selectStorage(bool rtf);
   void loadContent(const std::string& content, bool rtf);
+  // Selects the storage that fits what was loaded and updates the formatting buttons.
+  void contentLoaded(bool rtf);
 
  private:
   void buildToolbar(int top);

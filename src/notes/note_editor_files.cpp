@@ -9,10 +9,10 @@
 
 #include "notes/note_editor.h"
 #include "notes/notes_window_style.h"
+#include "notes/plain_text_export.h"
 #include "notes/rich_content.h"
 #include "notes/rtf_reader.h"
 #include "notes/rtf_writer.h"
-#include "platform/codepage.h"
 #include "ui/error_report.h"
 
 namespace vantor::notes {
@@ -97,8 +97,13 @@ void NoteEditor::loadContentFile(const QString& chosen, int filter) {
     return;
   }
   const QByteArray bytes = readWhole(path);
+  if (kind == FileKind::Text) {
+    loadPlainText(*rv->document(), textFileText(bytes));
+    contentLoaded(false);
+    return;
+  }
   try {
-    loadContent(bytes.toStdString(), kind != FileKind::Text);
+    loadContent(bytes.toStdString(), true);
   } catch (const RtfError& e) {
     btnNewClick();
     ui::reportError(QString::fromStdString(e.what()));
@@ -125,15 +130,10 @@ void NoteEditor::saveContentFile(const QString& chosen, int filter) {
                         : filter == 2 ? FileKind::Rtf
                                       : FileKind::Native;
   const QString path = withExtension(chosen, extensionOf(kind));
-  std::string bytes;
-  try {
-    bytes = kind == FileKind::Text ? plainContent(*rv->document()) : writeRtf(*rv->document());
-  } catch (const platform::CodepageError&) {
-    showInformation(this, QStringLiteral("The text holds a character that a text file in code "
-                                         "page %1 cannot hold; save it as RTF instead.")
-                              .arg(QString::fromLatin1(platform::ansiCodepage())));
-    return;
-  }
+  // Text files are written in UTF-8, which holds every character the editor can.
+  const std::string bytes = kind == FileKind::Text
+                                ? plainTextExport(*rv->document()).toUtf8().toStdString()
+                                : writeRtf(*rv->document());
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=

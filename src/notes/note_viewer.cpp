@@ -9,11 +9,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "notes/notes_text.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
-#include "ui/error_report.h"
 
 namespace vantor::notes {
 namespace {
@@ -45,21 +42,14 @@ Tbizviewfrm::Tbizviewfrm(QWidget* parent) : QDialog(parent, kDialogFlags) {
 void Tbizviewfrm::FormInit(const QWidget* notesWindow, const std::string& content) {
   placeLeftOf(this, notesWindow);
   resetRichView(*rv);
-  if (isRtfContent(content)) {
+  if (loadNoteContent(*rv->document(), content))
     Label1->setText(
         QStringLiteral("The RTF Text below was copied into the clipboard. You can paste the RTF "
                        "Text with CTRL-V into any RTF Compatible Editor."));
-    try {
-      loadRtfContent(*rv->document(), content);
-    } catch (const RtfError& e) {
-      ui::reportError(QString::fromStdString(e.what()));
-    }
-  } else {
+  else
     Label1->setText(
         QStringLiteral("The Text below was copied into the clipboard. You can paste the Text with "
                        "CTRL-V into any Text Editor."));
-    loadPlainContent(*rv->document(), content);
-  }
 }
 
 void Tbizviewfrm::btnprintClick() {

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,9 +21,7 @@
 #include "notes/notes_text.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
 #include "ui/ansi_text.h"
-#include "ui/error_report.h"
 
 namespace vantor::notes {
 namespace {
@@ -46,6 +47,26 @@ class NodeColours : public QStyledItemDelegate {
     }
     if (option->state & QStyle::State_Selected)
       option->backgroundBrush = QBrush(QColor(255, 255, 0));
+  }
+
+  // A text the tree cuts short shows whole as the node's tooltip.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStyle* style = view->style();
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width();
+    // The style leaves a margin on each side of the text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    if (item.fontMetrics.horizontalAdvance(item.text) + 2 * margin > room) {
+      QToolTip::showText(event->globalPos(), item.text, view);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
   }
 };
 
@@ -127,13 +148,51 @@ void Tbizfrm::buildControls() {
 void Tbizfrm::Forminit(const std::string& tablePath) {
   NotesTablePath = tablePath;
   prepareNotesTable(dbf, tablePath, TableAccess::Shared);
-  // Inside the right-hand edge of the first site's browser, 15 pixels shorter than it.
-  if (QWidget* area = run_.context.siteArea) {
-    const QPoint corner = area->mapToGlobal(QPoint(area->width(), area->y()));
-    resize(kClientWidth, std::max(area->height() - 15, 100));
-    move(corner.x() - frameGeometry().width() - 4, corner.y());
-  }
+  if (!notesTableWritable(tablePath)) showReadOnly();
+  placeInSiteArea();
   guarded([this] { BuildTreeview(); });
+}
+
+void Tbizfrm::showReadOnly() {
+  // The notes can still be read, copied and found; what would write is greyed.
+  dbf.SetReadOnly(true);
+  setWindowTitle(windowTitle() + QStringLiteral(" (read-only)"));
+  const QString why = QStringLiteral(
+      "The notes table cannot be changed: its files or their "
+      "folder are read-only.");
+  for (QToolButton* button : {btnadd, btnedit, btndel}) {
+    button->setEnabled(false);
+    button->setToolTip(why);
+  }
+}
+
+void Tbizfrm::placeInSiteArea() {
+  QWidget* area = run_.context.siteArea;
+  if (!area) return;
+  const QSize extra = frameGeometry().size() - size();
+  placedFrameExtra_ = extra;
+  const QPoint corner = area->mapToGlobal(QPoint(area->width(), area->y()));
+  int outerHeight = area->height() - 15;
+  if (const QScreen* screen = area->screen())
+    outerHeight = std::min(outerHeight, screen->availableGeometry().bottom() + 1 - corner.y());
+  resize(kClientWidth, std::max(outerHeight - extra.height(), 100));
+  move(corner.x() - (kClientWidth + extra.width()) - 4, corner.y());
+}
+
+void Tbizfrm::placeByFrameOnce() {
+  if (frameKnown_ || !isVisible() || frameGeometry().size() - size() == placedFrameExtra_) return;
+  frameKnown_ = true;
+  placeInSiteArea();
+}
+
+void Tbizfrm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, [this] { placeByFrameOnce(); });
+}
+
+void Tbizfrm::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  placeByFrameOnce();
 }
 
 void Tbizfrm::BuildTreeview() {
@@ -168,7 +227,7 @@ void Tbizfrm::tvMouseDown(const QPoint& viewportPos) {
   auto note = LocateNote(dbf, cat, tit);
   if (!note) return;
   const std::string content = contentText(readNoteContent(dbf));
-  if (isRtfContent(content)) {
+  if (readsAsRtf(content)) {
     putOnClipboard(nullptr, &content);
   } else {
     const QString text = ui::fromAnsi(content);
@@ -201,14 +260,8 @@ void Tbizfrm::tvDblClick() {
 }
 
 void Tbizfrm::showContent(const std::string& content) {
-  if (isRtfContent(content)) {
-    QString text;
-    try {
-      text = clipboardText(content);
-    } catch (const RtfError& e) {
-      ui::reportError(QString::fromStdString(e.what()));
-      return;
-    }
+  if (readsAsRtf(content)) {
+    const QString text = clipboardText(content);
     putOnClipboard(&text, &content);
   } else {
     const QString text = ui::fromAnsi(content);

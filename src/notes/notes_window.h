@@ -84,10 +84,19 @@ class Tbizfrm : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void reject() override;
 
  private:
   void buildControls();
+  // A table the user may only read: opened for reading, the buttons that write greyed.
+  void showReadOnly();
+  // Inside the right-hand edge of the first site's browser, as tall as it less 15 pixels,
+  // frame included, and never past the bottom of the work area.
+  void placeInSiteArea();
+  // The window manager frames the window only once it is shown: placed again by that frame.
+  void placeByFrameOnce();
   // Disabling the window greys its controls and keeps it from closing; its child windows
   // (the viewer, the confirmations) stay usable.
   void setFormEnabled(bool enabled);
@@ -108,6 +117,8 @@ class Tbizfrm : public QDialog {
   NotesRun& run_;
   NotesTree tree_;
   bool formEnabled_ = true;
+  QSize placedFrameExtra_;  // frame size less client size when last placed
+  bool frameKnown_ = false;
 };
 
 }  // namespace vantor::notes

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -15,7 +16,6 @@
 #include "notes/notes_text.h"
 #include "notes/notes_window.h"
 #include "notes/notes_window_style.h"
-#include "notes/rtf_reader.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 
@@ -36,6 +36,18 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The note being edited was changed or removed by another program while its editor was open.
+bool askAddAsNew(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                  QStringLiteral("This Jotlet was changed or removed by another program while "
+                                 "you edited it, so your changes were not saved.\r\n\r\n"
+                                 "Do you want to add your version as a new Jotlet?"),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setObjectName(QStringLiteral("addAsNewBox"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
 
 }  // namespace
 
@@ -91,23 +103,21 @@ void Tbizfrm::btneditClick() {
   std::string cat, tit;
   if (tree_.empty() || !selectedTitle(cat, tit)) return;
   const QStringList categories = shownCategories(dbf);
-  auto note = LocateNote(dbf, cat, tit);
-  if (!note) return;
-  const std::string content = readNoteContent(dbf);
+  auto located = LocateNote(dbf, cat, tit);
+  if (!located) return;
+  const OpenedNote opened = openNote(dbf, *located);
   Tbizedfrm dialog(this);
-  try {
-    dialog.Forminit(this, ui::fromAnsi(note->cat), ui::fromAnsi(note->tit),
-                    ui::fromAnsi(note->desc), categories, content, isRtfContent(content));
-  } catch (const RtfError& e) {
-    ui::reportError(QString::fromStdString(e.what()));
-    return;
-  }
+  dialog.Forminit(this, ui::fromAnsi(opened.record.cat), ui::fromAnsi(opened.record.tit),
+                  ui::fromAnsi(opened.record.desc), categories, opened.content,
+                  isRtfContent(opened.content));
   setFormEnabled(false);
   dialog.exec();
   setFormEnabled(true);
   if (!dialog.Confirmed) return;
   const EditedNote edited = dialog.note();
-  changeNote(dbf, note->recNo, NoteFields{edited.cat, edited.tit, edited.desc, edited.content});
+  const NoteFields fields{edited.cat, edited.tit, edited.desc, edited.content};
+  if (changeOpenedNote(dbf, opened, fields) == ChangeOutcome::Gone && askAddAsNew(this))
+    addNote(dbf, fields);
   BuildTreeview();
 }
 

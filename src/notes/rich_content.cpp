@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include "notes/notes_text.h"
 #include "notes/plain_text_export.h"
+#include "notes/rtf_parser.h"
 #include "notes/rtf_reader.h"
 #include "ui/ansi_text.h"
 
@@ -54,16 +56,60 @@ void loadPlainContent(QTextDocument& document, const std::string& ansi) {
   document.setPlainText(textLines(ansi));
 }
 
+QString textFileText(const QByteArray& bytes) {
+  QByteArrayView view(bytes);
+  const bool bom = view.startsWith("\xEF\xBB\xBF");
+  if (bom) view = view.sliced(3);
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(view);
+  if (bom || !utf8.hasError()) return text;
+  return ui::fromAnsi(bytes.toStdString());
+}
+
+void loadPlainText(QTextDocument& document, const QString& text) {
+  QString lines = contentTextOf(text);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (lines.endsWith(QLatin1Char('\n'))) lines.chop(1);
+  document.setPlainText(lines);
+}
+
 void loadRtfContent(QTextDocument& document, const std::string& rtf) { readRtf(rtf, document); }
+
+bool readsAsRtf(const std::string& content) {
+  if (!isRtfContent(content)) return false;
+  struct Nothing : RtfSink {
+    void text(std::u16string_view, const RtfCharFormat&) override {}
+    void picture(const RtfPicture&, const RtfCharFormat&) override {}
+    void endParagraph(const RtfParagraphFormat&) override {}
+  } nothing;
+  try {
+    parseRtf(content, nothing);
+    return true;
+  } catch (const RtfError&) {
+    return false;
+  }
+}
+
+bool loadNoteContent(QTextDocument& document, const std::string& content) {
+  if (isRtfContent(content)) {
+    try {
+      loadRtfContent(document, content);
+      return true;
+    } catch (const RtfError&) {
+      // Not RTF after all: shown as the text it is.
+    }
+  }
+  loadPlainContent(document, content);
+  return false;
+}
 
 std::string plainContent(const QTextDocument& document) {
   return ui::toAnsi(plainTextExport(document));
 }
 
 QString clipboardText(const std::string& content) {
-  if (!isRtfContent(content)) return ui::fromAnsi(contentText(content));
   QTextDocument document;
-  loadRtfContent(document, content);
+  if (!loadNoteContent(document, content)) return ui::fromAnsi(contentText(content));
   return contentTextOf(plainTextExport(document));
 }
 

@@ -3,7 +3,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -157,6 +159,124 @@ TEST_F(NoteEditors, ContentFilesFollowTheChosenFilter) {
           QStringLiteral("Content saved as ") + QString::fromStdString(folder_ + "/note.rtf"),
           QStringLiteral("Content saved as ") + QString::fromStdString(folder_ + "/note.txt"),
           QStringLiteral("Contenbt saved as ") + QString::fromStdString(folder_ + "/other.txt")}));
+}
+
+TEST_F(NoteEditors, EditRefusesAnEmptyCategoryAndOpensAtTheTop) {
+  std::string longText;
+  for (int i = 1; i <= 200; ++i) longText += "line " + std::to_string(i) + "\r\n";
+  addNote(table_, note("Home", "Long", longText));
+  Tbizfrm& window = open();
+  click(window, item(window, "Home", "Long"));
+  ModalScript script;
+  script.then(on<Tbizedfrm>([](Tbizedfrm& d) {
+    EXPECT_EQ(d.rv->textCursor().position(), 0);
+    EXPECT_EQ(d.rv->verticalScrollBar()->value(), 0);
+    d.cbcat->setEditText(QString());
+    d.btnok->click();
+    EXPECT_TRUE(d.isVisible());
+    d.cbcat->setEditText(QStringLiteral("Work"));
+    d.btnok->click();
+    return true;
+  }));
+  window.btnedit->click();
+  EXPECT_EQ(script.boxes,
+            (std::vector<QString>{QStringLiteral("Please enter or select a category!")}));
+  EXPECT_EQ(treeLines(window), (std::vector<std::string>{"Work", "  Long"}));
+}
+
+TEST_F(NoteEditors, EditOfANoteRemovedMeanwhileIsOfferedAsANewNote) {
+  Tbizfrm& window = open();
+  for (auto reply : {QMessageBox::No, QMessageBox::Yes}) {
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo_);
+    for (const char* tit : {"One", "Two", "Three"}) addNote(table_, note("Cat", tit, tit));
+    window.BuildTreeview();
+    click(window, item(window, "Cat", "Two"));
+    ModalScript script;
+    script.replies.push_back(reply);
+    script.then(on<Tbizedfrm>([this](Tbizedfrm& d) {
+      deleteNotes(table_, "Cat", "Two");  // another program, meanwhile
+      d.eddesc->setText(QStringLiteral("mine"));
+      d.btnok->click();
+      return true;
+    }));
+    window.btnedit->click();
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_TRUE(script.boxes[0].contains(QStringLiteral("changed or removed by another program")));
+    std::vector<std::string> left;
+    for (const auto& n : scanNotes(table_)) left.push_back(n.tit + "=" + n.desc);
+    const std::vector<std::string> kept = {"One=description", "Three=description"};
+    const std::vector<std::string> added = {"One=description", "Three=description", "Two=mine"};
+    EXPECT_EQ(left, reply == QMessageBox::Yes ? added : kept);
+  }
+}
+
+TEST_F(NoteEditors, EnterConfirmsAndEscapeAsksOnlyAfterTyping) {
+  Tbizfrm& window = open();
+  ModalScript script;
+  // Untouched: Escape closes at once.
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return true;
+  }));
+  window.btnadd->click();
+  EXPECT_TRUE(script.boxes.empty());
+
+  script.then(on<Tbizaddfrm>([](Tbizaddfrm& d) {
+    QTest::keyClicks(d.edtit, QStringLiteral("Typed"));
+    QTest::keyClick(d.edtit, Qt::Key_Escape);  // asked; the box's No keeps the dialog
+    EXPECT_TRUE(d.isVisible());
+    d.cbcat->setEditText(QStringLiteral("Cat"));
+    d.eddesc->setText(QStringLiteral("d"));
+    QTest::keyClicks(d.rv, QStringLiteral("first"));
+    QTest::keyClick(d.rv, Qt::Key_Return);  // a new line in the content
+    QTest::keyClicks(d.rv, QStringLiteral("second"));
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(d.eddesc, Qt::Key_Return);  // OK
+    return true;
+  }));
+  window.btnadd->click();
+  EXPECT_EQ(script.boxes, (std::vector<QString>{QStringLiteral("Discard what you typed?")}));
+  auto added = LocateNote(table_, "Cat", "Typed");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(readNoteContent(table_, added->recNo), "first\r\nsecond");
+
+  // In the edit dialog too, and Yes lets the typing go.
+  script.boxes.clear();
+  script.replies.push_back(QMessageBox::Yes);
+  click(window, item(window, "Cat", "Typed"));
+  script.then(on<Tbizedfrm>([](Tbizedfrm& d) {
+    QTest::keyClicks(d.rv, QStringLiteral("more"));
+    QTest::keyClick(d.rv, Qt::Key_Escape);
+    return true;
+  }));
+  window.btnedit->click();
+  EXPECT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(readNoteContent(table_, added->recNo), "first\r\nsecond");
+}
+
+TEST_F(NoteEditors, TextFilesAreReadAsUtf8ElseAnsiAndWrittenAsUtf8) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString shown;
+  } cases[] = {
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC", QStringLiteral("Caf\u00e9 \u20ac")},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBFna\xC3\xAFve", QStringLiteral("na\u00efve")},
+      {"ANSI: not valid UTF-8", "Caf\xE9 \x80", QStringLiteral("Caf\u00e9 \u20ac")},
+      {"ASCII", "plain\r\nlines", QStringLiteral("plain\nlines")},
+  };
+  ModalScript script;
+  Tbizaddfrm add;
+  for (const auto& c : cases) {
+    writeFile(folder_ + "/in.txt", c.bytes);
+    add.loadContentFile(QString::fromStdString(folder_ + "/in.txt"), 2);
+    EXPECT_EQ(add.rv->toPlainText(), c.shown) << c.name;
+  }
+  // Saved as UTF-8, also what the ANSI code page cannot hold.
+  add.rv->setPlainText(QStringLiteral("Caf\u00e9 \u0416"));
+  add.saveContentFile(QString::fromStdString(folder_ + "/out.txt"), 1);
+  EXPECT_EQ(readFile(folder_ + "/out.txt"), "Caf\xC3\xA9 \xD0\x96");
 }
 
 }  // namespace

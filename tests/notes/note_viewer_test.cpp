@@ -63,17 +63,23 @@ TEST_F(NoteViewer, DoubleClickShowsAndCopiesTheContent) {
   viewer->close();  // the system menu
   EXPECT_TRUE(window.tv->isEnabled());
 
-  // A plain note that holds the RTF marker counts as RTF: read as RTF, it is refused with
-  // the reader's error, and the viewer stays closed.
+  // A plain note that only mentions the RTF marker is shown and copied as the text it is.
   {
     ModalScript script;
     doubleClick(window, item(window, "Home", "Marked"));
-    ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_TRUE(script.boxes[0].contains(QStringLiteral("not an RTF document")))
-        << script.boxes[0].toStdString();
+    EXPECT_TRUE(script.boxes.empty());
   }
-  EXPECT_FALSE(viewer->isVisible());
-  EXPECT_TRUE(window.tv->isEnabled());
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->Label1->text().startsWith(QStringLiteral("The Text below")));
+  EXPECT_EQ(viewer->rv->toPlainText(),
+            QStringLiteral("plain text that mentions {\\RTF1 in passing"));
+  data = QApplication::clipboard()->mimeData();
+  EXPECT_EQ(data->text(), QStringLiteral("plain text that mentions {\\RTF1 in passing\r\n"));
+  EXPECT_FALSE(data->hasFormat(QStringLiteral("text/rtf")));
+  viewer->close();
+  click(window, item(window, "Home", "Marked"));  // a single click copies it as text too
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->text(),
+            QStringLiteral("plain text that mentions {\\RTF1 in passing\r\n"));
 
   // The viewer outlives the notes window.
   windows->closeAll();

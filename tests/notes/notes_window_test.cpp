@@ -1,6 +1,9 @@
 // The notes window with real widgets: its tree, the click that copies a note, deleting,
 // Find and Next, and the end of the program on a table failure.
 
+#include <unistd.h>
+#include <cstdlib>
+
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include "notes/description_hint.h"
 #include "notes/find_dialog.h"
 #include "notes_window_util.h"
+#include "support/test_support.h"
 
 namespace vantor::notes::testing {
 namespace {
@@ -138,6 +142,87 @@ TEST_F(NotesWindow, DeleteFindsNotesShownWithLeadingBlanks) {
   EXPECT_EQ(treeLines(window), (std::vector<std::string>{"Attic", "  Boxes"}));
 }
 
+TEST_F(NotesWindow, ConfirmationsShowLongNamesWholeAndTakeEnter) {
+  const std::string longTitle = "Start of a title " + std::string(50, 'x') + " and its end";
+  addNote(table_, note("Home", longTitle, "1"));
+  addNote(table_, note("Home", "Short", "2"));
+  Tbizfrm& window = open();
+  ModalScript script;
+  // A long name keeps both ends in view and the whole line as its tooltip; Enter is Yes.
+  script.then(on<Tnottitfrm>([&](Tnottitfrm& w) {
+    const QString text = w.Label1->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("You are about to delete Start of a title")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("and its end"))) << text.toStdString();
+    EXPECT_LE(w.Label1->fontMetrics().horizontalAdvance(text), w.Label1->width());
+    EXPECT_EQ(w.Label1->toolTip(),
+              QStringLiteral("You are about to delete ") + QString::fromStdString(longTitle));
+    EXPECT_EQ(w.focusWidget(), w.btnok);
+    QTest::keyClick(&w, Qt::Key_Return);
+    return true;
+  }));
+  click(window, item(window, "Home", longTitle.c_str()));
+  window.btndel->click();
+  EXPECT_EQ(treeLines(window), (std::vector<std::string>{"Home", "  Short"}));
+  // A short name is shown as it is, with no tooltip; Enter on the focused Cancel cancels.
+  script.then(on<Tnottitfrm>([&](Tnottitfrm& w) {
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("You are about to delete Short"));
+    EXPECT_TRUE(w.Label1->toolTip().isEmpty());
+    w.btncancel->setFocus();
+    QTest::keyClick(&w, Qt::Key_Return);
+    return true;
+  }));
+  click(window, item(window, "Home", "Short"));
+  window.btndel->click();
+  EXPECT_EQ(treeLines(window), (std::vector<std::string>{"Home", "  Short"}));
+}
+
+// The table's files made unwritable for this process: immutable for root (whom file modes
+// do not stop), read-only modes for anyone else. Undone when it ends.
+class ReadOnlyFiles {
+ public:
+  explicit ReadOnlyFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {
+    for (const auto& p : paths_) set(p, true);
+  }
+  ~ReadOnlyFiles() {
+    for (const auto& p : paths_) set(p, false);
+  }
+
+ private:
+  static void set(const std::string& path, bool readOnly) {
+    if (::geteuid() == 0) {
+      const std::string command =
+          std::string("chattr ") + (readOnly ? "+i " : "-i ") + vantor::test::shellQuote(path);
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    } else {
+      std::filesystem::permissions(path, readOnly ? std::filesystem::perms::owner_read
+                                                  : std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write);
+    }
+  }
+  std::vector<std::string> paths_;
+};
+
+TEST_F(NotesWindow, ReadOnlyTableIsShownWithTheWritingButtonsGreyed) {
+  addNote(table_, note("Home", "Plain", "kept text", "a description"));
+  const std::string before = readFile(table_);
+  {
+    ReadOnlyFiles readOnly({table_, memo_});
+    Tbizfrm& window = open();
+    EXPECT_TRUE(halts.empty());
+    EXPECT_EQ(treeLines(window), (std::vector<std::string>{"Home", "  Plain"}));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Jotlets Database (read-only)"));
+    for (QToolButton* b : {window.btnadd, window.btnedit, window.btndel}) {
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+      EXPECT_TRUE(b->toolTip().contains(QStringLiteral("read-only")));
+    }
+    EXPECT_TRUE(window.btnfind->isEnabled());
+    click(window, item(window, "Home", "Plain"));  // reading still works
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept text\r\n"));
+    window.close();
+  }
+  EXPECT_EQ(readFile(table_), before);
+}
+
 TEST_F(NotesWindow, FindAndNextGoThroughTheTreeInDisplayOrder) {
   addNote(table_, note("Work", "Budget", "numbers for the year", "plan"));
   addNote(table_, note("Home", "Letter", kRtfLetter, "to a friend"));
@@ -152,14 +237,12 @@ TEST_F(NotesWindow, FindAndNextGoThroughTheTreeInDisplayOrder) {
       return true;
     });
   };
-  // "par" is only in the RTF source of Letter and in the title Parcel, which comes later.
+  // "par" is in the RTF codes of Letter, which are not searched, and in the title Parcel.
   script.then(typeAndPress("par", Qt::Key_Return));
   window.btnfind->click();
   ASSERT_TRUE(window.tv->currentItem());
-  EXPECT_EQ(window.tv->currentItem()->text(0), QStringLiteral("Letter"));
-  EXPECT_TRUE(window.btnfindnext->isEnabled());
-  window.btnfindnext->click();
   EXPECT_EQ(window.tv->currentItem()->text(0), QStringLiteral("Parcel"));
+  EXPECT_TRUE(window.btnfindnext->isEnabled());
   window.btnfindnext->click();
   EXPECT_EQ(script.boxes, (std::vector<QString>{QStringLiteral("No match found.")}));
   EXPECT_FALSE(window.btnfindnext->isEnabled());

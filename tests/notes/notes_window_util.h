@@ -34,11 +34,18 @@ class ModalScript {
   ModalScript() : watcher_([this](QWidget* modal) { return answer(modal); }) {}
   void then(Step step) { steps_.push_back(std::move(step)); }
   std::vector<QString> boxes;
+  // Buttons to press in the next message boxes that have them, in turn; other boxes get OK.
+  std::deque<QMessageBox::StandardButton> replies;
 
  private:
   bool answer(QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       boxes.push_back(box->text());
+      if (!replies.empty() && box->button(replies.front())) {
+        box->button(replies.front())->click();
+        replies.pop_front();
+        return true;
+      }
       box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
       return true;
     }
