@@ -10,8 +10,8 @@
 #include "notes/note_editor.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
-#include "notes/rtf_writer.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
 #include "platform/codepage.h"
 #include "ui/error_report.h"
 

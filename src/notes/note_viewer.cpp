@@ -12,7 +12,7 @@
 #include "notes/notes_text.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
+#include "rtf/rtf_reader.h"
 #include "ui/error_report.h"
 
 namespace vantor::notes {

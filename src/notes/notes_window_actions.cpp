@@ -15,7 +15,7 @@
 #include "notes/notes_text.h"
 #include "notes/notes_window.h"
 #include "notes/notes_window_style.h"
-#include "notes/rtf_reader.h"
+#include "rtf/rtf_reader.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 
