@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 #include "notes/notes_search.h"
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 #include "notes/notes_store.h"
 
 using namespace vantor::notes;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "notes/rtf_parser.h"
+#include "rtf/rtf_parser.h"
 
 using namespace vantor::notes;
 

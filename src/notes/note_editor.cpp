@@ -16,10 +16,10 @@
 #include <QToolButton>
 
 #include "notes/notes_window_style.h"
-#include "notes/plain_text_export.h"
+#include "rtf/plain_text_export.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
-#include "notes/rtf_writer.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
 #include "platform/codepage.h"
 #include "ui/ansi_text.h"
 

@@ -9,10 +9,10 @@
 
 #include "notes/note_editor.h"
 #include "notes/notes_window_style.h"
-#include "notes/plain_text_export.h"
+#include "rtf/plain_text_export.h"
 #include "notes/rich_content.h"
-#include "notes/rtf_reader.h"
-#include "notes/rtf_writer.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
 #include "ui/error_report.h"
 
 namespace vantor::notes {

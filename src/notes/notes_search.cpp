@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "notes/notes_text.h"
-#include "notes/rtf_codepage.h"
-#include "notes/rtf_parser.h"
+#include "rtf/rtf_codepage.h"
+#include "rtf/rtf_parser.h"
 
 namespace vantor::notes {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 #include "notes/notes_tree.h"
 
 namespace vantor::notes {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 
 namespace vantor::notes {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 #include "notes/description_hint.h"
 #include "notes/notes_tree.h"
 #include "notes/table_halt.h"

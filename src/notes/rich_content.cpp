@@ -9,9 +9,9 @@
 #include <QTextEdit>
 
 #include "notes/notes_text.h"
-#include "notes/plain_text_export.h"
-#include "notes/rtf_parser.h"
-#include "notes/rtf_reader.h"
+#include "rtf/plain_text_export.h"
+#include "rtf/rtf_parser.h"
+#include "rtf/rtf_reader.h"
 #include "ui/ansi_text.h"
 
 namespace vantor::notes {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "notes/dbf_error.h"
+#include "dbase/dbf_error.h"
 
 class QWidget;
 

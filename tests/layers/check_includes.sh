@@ -3,6 +3,8 @@
 #   shell/          may include anything;
 #   a subsystem     includes its own headers, other subsystems' core headers, and ui/;
 #   ui/             includes platform/ and core headers only;
+#   a file format   (archive/, dbase/, rtf/) includes platform/ and itself only;
+#   platform/       includes itself only;
 #   nobody else     includes shell/, and no subsystem includes another one's window headers.
 # A header is a window header when its file (or its .cpp) is one a folder's CMakeLists.txt
 # adds to vantor_ui (every file in ui/ is). Prints each offending include; fails if any.
@@ -27,6 +29,9 @@ is_window_header() {  # folder/name.h
 # widget, which belongs in ui/ once the browsing work on it has settled.
 allowed=("update/news_window.cpp browsing/embedded_browser.h")
 
+# The formats floor: file formats that know nothing of the subsystems above them.
+formats=(archive dbase rtf)
+
 failures=0
 while IFS= read -r -d '' path; do
   from=${path%%/*}
@@ -38,6 +43,10 @@ while IFS= read -r -d '' path; do
       problem="nothing outside shell/ includes shell/"
     elif [[ $to == "$from" ]]; then
       continue
+    elif [[ $from == platform ]]; then
+      problem="platform/ includes only itself"
+    elif [[ " ${formats[*]} " == *" $from "* ]]; then
+      [[ $to == platform ]] || problem="a file format includes only platform/ and itself"
     elif [[ $from == ui ]]; then
       is_window_header "$include" && problem="ui/ includes platform/ and core headers only"
     elif [[ $to != ui ]] && is_window_header "$include"; then

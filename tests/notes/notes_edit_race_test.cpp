@@ -1,7 +1,7 @@
 // An edit saved after another process changed the table: it goes back over the note that
 // was opened, wherever that note now is, and over no other.
 
-#include "child_process.h"
+#include "dbase/child_process.h"
 #include "notes/notes_store.h"
 #include "notes_test_util.h"
 

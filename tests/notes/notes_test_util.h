@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notes/dbf_table.h"
+#include "dbase/dbf_table.h"
 #include "notes/notes_store.h"
 
 namespace vantor::notes::testing {
