@@ -1,5 +1,7 @@
 #include "notes/note_editor.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,11 +18,11 @@
 #include <QToolButton>
 
 #include "notes/notes_window_style.h"
-#include "rtf/plain_text_export.h"
 #include "notes/rich_content.h"
+#include "platform/codepage.h"
+#include "rtf/plain_text_export.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
-#include "platform/codepage.h"
 #include "ui/ansi_text.h"
 
 namespace vantor::notes {
@@ -136,6 +138,7 @@ void NoteEditor::buildToolbar(int top) {
   rbplain->setObjectName(QStringLiteral("rbplain"));
   rbplain->setGeometry(317, 3, 65, 17);
   rbplain->setToolTip(QStringLiteral("Check if you want to store the text as plain text"));
+  fitStorageButtons();
 
   connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
   connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
@@ -184,6 +187,27 @@ void NoteEditor::buildToolbar(int top) {
     rv->setAlignment(Qt::AlignRight);
     rvCurParaStyleChanged();
   });
+}
+
+void NoteEditor::fitStorageButtons() {
+  // Their labels whole: a point smaller than the dialog's font, wider than the classic 65
+  // pixels where the font needs it, moved left into the gap after the alignment buttons
+  // rather than past the toolbar's right edge.
+  QFont small = font();
+  small.setPointSize(8);
+  rbrtf->setFont(small);
+  rbplain->setFont(small);
+  const int rtfWidth = std::max(65, rbrtf->sizeHint().width());
+  const int plainWidth = std::max(65, rbplain->sizeHint().width());
+  int plainX = std::min(std::max(317, 247 + rtfWidth + 3), Panel1->width() - plainWidth);
+  const int rtfX = std::max(btnRight->geometry().right() + 2, std::min(247, plainX - 3 - rtfWidth));
+  plainX = std::max(plainX, rtfX + rtfWidth + 2);
+  // Still too narrow: the toolbar takes the few pixels up to the dialog's right margin.
+  const int maxWidth = width() - Panel1->x() - 2;
+  Panel1->resize(std::min(std::max(Panel1->width(), plainX + plainWidth), maxWidth),
+                 Panel1->height());
+  rbrtf->setGeometry(rtfX, 3, rtfWidth, 17);
+  rbplain->setGeometry(plainX, 3, plainWidth, 17);
 }
 
 void NoteEditor::applyCharFormat(const QTextCharFormat& format) {

@@ -106,6 +106,7 @@ class NoteEditor : public QDialog {
 
  private:
   void buildToolbar(int top);
+  void fitStorageButtons();
   void setFormattingEnabled(bool enabled);
   void applyCharFormat(const QTextCharFormat& format);
 

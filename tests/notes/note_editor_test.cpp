@@ -161,6 +161,19 @@ TEST_F(NoteEditors, ContentFilesFollowTheChosenFilter) {
           QStringLiteral("Contenbt saved as ") + QString::fromStdString(folder_ + "/other.txt")}));
 }
 
+TEST_F(NoteEditors, ToolbarShowsEveryLabelWhole) {
+  Tbizaddfrm add;
+  Tbizedfrm edit;
+  for (NoteEditor* d : {static_cast<NoteEditor*>(&add), static_cast<NoteEditor*>(&edit)}) {
+    for (QRadioButton* rb : {d->rbrtf, d->rbplain}) {
+      EXPECT_GE(rb->width(), rb->sizeHint().width()) << rb->text().toStdString();
+      EXPECT_TRUE(d->Panel1->rect().contains(rb->geometry())) << rb->text().toStdString();
+    }
+    EXPECT_GT(d->rbrtf->x(), d->btnRight->geometry().right());
+    EXPECT_GT(d->rbplain->x(), d->rbrtf->geometry().right());
+  }
+}
+
 TEST_F(NoteEditors, EditRefusesAnEmptyCategoryAndOpensAtTheTop) {
   std::string longText;
   for (int i = 1; i <= 200; ++i) longText += "line " + std::to_string(i) + "\r\n";
