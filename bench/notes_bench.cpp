@@ -9,6 +9,12 @@
 // the description and again for the content of every title node tested). The baseline's
 // Find and Next grow with the square of the table, so at 10,000 notes they run fewer times.
 //
+// Every third note is RTF, whose shown text Find reads through the RTF parser.
+//
+// RTF reading: the parser over generated documents of 7.5, 15 and 30 MB (text, escapes,
+// Unicode, double-byte text, groups), against a plain pass over the same bytes that counts
+// braces, the least any reader does; the parser's time per MB should stay flat.
+//
 // Usage: notes_bench [FOLDER]   (default: a new folder under $TMPDIR or /tmp)
 
 #include <algorithm>
@@ -26,6 +32,7 @@
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "notes/notes_tree.h"
+#include "rtf/rtf_parser.h"
 #include "support/notes_by_lookups.h"
 
 using namespace vantor::notes;
@@ -60,6 +67,56 @@ std::string content(std::mt19937& random) {
   return text;
 }
 
+// The text as an RTF note: paragraphs, an escaped accent, a bold word.
+std::string asRtf(const std::string& text) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b Note} ";
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n')
+      rtf += "\\par ";
+    else if (c == '\xE9')
+      rtf += "\\'e9";
+    else
+      rtf += c;
+  }
+  return rtf + "\\par}";
+}
+
+// A document of about `bytes` bytes with what real ones hold.
+std::string rtfDocument(std::size_t bytes) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS "
+      "Mincho;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0 ";
+  static const char* const pieces[] = {
+      "Plain words of a sentence, ", "caf\\'e9 ", "{\\b bold} ",
+      "{\\i\\cf1 red italic} ",      "\\u8364? ", "{\\f1 \\'82\\'a0\\'82\\'a2} ",
+      "{\\*\\bkmkstart m}",          "\\par\n"};
+  for (std::size_t i = 0; rtf.size() < bytes; ++i) rtf += pieces[i % 8];
+  return rtf + "}";
+}
+
+struct CountOnly : RtfSink {
+  void text(std::u16string_view t, const RtfCharFormat&) override { chars += t.size(); }
+  void picture(const RtfPicture&, const RtfCharFormat&) override {}
+  void endParagraph(const RtfParagraphFormat&) override { ++paragraphs; }
+  std::size_t chars = 0, paragraphs = 0;
+};
+
+void benchRtf() {
+  std::printf("\nRTF reading (baseline: one pass counting braces)\n");
+  for (std::size_t mb2 : {15, 30, 60}) {  // half megabytes
+    const std::string rtf = rtfDocument(mb2 << 19);
+    std::size_t braces = 0;
+    const double base = medianMs(
+        [&] { braces = static_cast<std::size_t>(std::count(rtf.begin(), rtf.end(), '{')); });
+    CountOnly sink;
+    const double ours = medianMs([&] { parseRtf(rtf, sink); }, 3);
+    if (braces == 0 || sink.paragraphs == 0) std::abort();
+    std::printf("  %5.1f MB  parse %8.1f ms (%6.1f ms/MB)   baseline %6.1f ms\n", rtf.size() / 1e6,
+                ours, ours / (rtf.size() / 1e6), base);
+  }
+}
+
 // Only the last note's content holds this word.
 constexpr const char* kLastWord = "zeppelin";
 
@@ -74,6 +131,7 @@ void buildTable(const std::string& path, int notes) {
     dbf.SetFieldText("desc", "Description of note " + std::to_string(i));
     std::string text = content(random);
     if (i == notes - 1) text += std::string(" ") + kLastWord;
+    if (i % 3 == 1) text = asRtf(text);
     dbf.WriteBlob("content", text);
     dbf.AppendRec();
   }
@@ -239,6 +297,7 @@ int main(int argc, char** argv) {
     folder = pattern;
   }
   std::printf("notes table benchmark, medians of %d runs, folder %s\n", kRuns, folder.c_str());
+  benchRtf();
   for (int notes : {1000, 10000}) benchTable(folder, notes);
   if (argc <= 1) std::filesystem::remove_all(folder);
   return 0;

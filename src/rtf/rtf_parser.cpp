@@ -696,34 +696,39 @@ class Parser {
       case Dest::Body: {
         startRun();
         std::size_t before = run_.size();
+        const ByteDecoder d = decoder();
         for (unsigned char b : bytes) {
           if (b == '\t')
             run_ += u'\t';
           else if (b >= 0x20)
-            if (auto c = decodeByte(b)) run_ += *c;
+            if (auto c = decodeByte(d, b)) run_ += *c;
         }
         paragraphHasContent_ |= run_.size() > before;
         return;
       }
       case Dest::FontTable:
-      case Dest::StyleEntry:
+      case Dest::StyleEntry: {
+        const ByteDecoder d = decoder();
         for (unsigned char b : bytes) {
           if (b == ';')
             top().dest == Dest::FontTable ? commitFont() : commitStyle();
           else if (b >= 0x20)
-            if (auto c = decodeByte(b)) character(*c);
+            if (auto c = decodeByte(d, b)) character(*c);
         }
         return;
+      }
       case Dest::ColorTable:
         for (char c : bytes)
           if (c == ';') commitColor();
         return;
       case Dest::FieldInstruction:
-      case Dest::NumberingText:
+      case Dest::NumberingText: {
+        const ByteDecoder d = decoder();
         for (unsigned char b : bytes)
           if (b >= 0x20)
-            if (auto c = decodeByte(b)) character(*c);
+            if (auto c = decodeByte(d, b)) character(*c);
         return;
+      }
       case Dest::Picture:
         for (char c : bytes) pictureNibble(c);
         return;
@@ -736,7 +741,7 @@ class Parser {
     if (top().dest == Dest::Body || top().dest == Dest::FontTable ||
         top().dest == Dest::StyleEntry || top().dest == Dest::FieldInstruction ||
         top().dest == Dest::NumberingText)
-      if (auto c = decodeByte(b)) character(*c);
+      if (auto c = decodeByte(decoder(), b)) character(*c);
   }
 
   void pictureNibble(char c) {
@@ -805,28 +810,43 @@ class Parser {
     return font && font->codepage ? font->codepage : documentCodepage_;
   }
 
+  // How the bytes of text in the current font and destination become characters; looked up
+  // once per piece of text, not per byte.
+  struct ByteDecoder {
+    SymbolFont symbol = SymbolFont::None;
+    int codepage = 0;
+    const ByteTable* table = nullptr;  // single-byte code pages
+  };
+
+  ByteDecoder decoder() const {
+    ByteDecoder d;
+    d.symbol = currentSymbolFont();
+    d.codepage = currentCodepage();
+    if (d.symbol == SymbolFont::None && !isDoubleByte(d.codepage)) d.table = &tableOf(d.codepage);
+    return d;
+  }
+
   // One byte of text as a character; none for the lead byte of a double-byte character,
   // which waits for the byte after it.
-  std::optional<char16_t> decodeByte(unsigned char b) {
-    if (const SymbolFont symbol = currentSymbolFont(); symbol != SymbolFont::None) {
+  std::optional<char16_t> decodeByte(const ByteDecoder& d, unsigned char b) {
+    if (d.table) {
       leadByte_ = -1;
-      return symbolFontChar(symbol, b);
+      return (*d.table)[b];
     }
-    const int codepage = currentCodepage();
-    if (!isDoubleByte(codepage)) {
+    if (d.symbol != SymbolFont::None) {
       leadByte_ = -1;
-      return tableOf(codepage)[b];
+      return symbolFontChar(d.symbol, b);
     }
     if (leadByte_ >= 0) {
       const auto lead = static_cast<unsigned char>(leadByte_);
       leadByte_ = -1;
-      return doubleByteChar(codepage, lead, b);
+      return doubleByteChar(d.codepage, lead, b);
     }
-    if (isLeadByte(codepage, b)) {
+    if (isLeadByte(d.codepage, b)) {
       leadByte_ = b;
       return std::nullopt;
     }
-    return singleByteChar(codepage, b);
+    return singleByteChar(d.codepage, b);
   }
 
   const ByteTable& tableOf(int codepage) const {
