@@ -223,6 +223,45 @@ TEST_F(NotesWindow, ReadOnlyTableIsShownWithTheWritingButtonsGreyed) {
   EXPECT_EQ(readFile(table_), before);
 }
 
+TEST_F(NotesWindow, StandsInsideTheSiteAreaAndOnTheScreen) {
+  addNote(table_, note("Home", "Plan", "1"));
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect siteArea;  // the first site's browser, in screen coordinates
+  } cases[] = {
+      {"main window maximised",
+       QRect(screen.left(), screen.top() + 30, screen.width() - 100, screen.height() - 30)},
+      {"site area running past the screen's bottom",
+       QRect(screen.left() + 20, screen.top() + 200, 500, screen.height())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget mainWindow;
+    mainWindow.setGeometry(c.siteArea);
+    auto* area = new QWidget(&mainWindow);
+    area->setGeometry(0, 0, c.siteArea.width(), c.siteArea.height());
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    NotesContext context;
+    context.tablePath = [this] { return table_; };
+    context.siteArea = area;
+    NotesWindows placed(std::move(context));
+    Tbizfrm* window = placed.createNotesWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->frameGeometry();
+    EXPECT_LT(frame.right(), c.siteArea.right());
+    EXPECT_GT(frame.left(), c.siteArea.left());
+    EXPECT_EQ(frame.top(), c.siteArea.top());
+    EXPECT_LE(frame.height(), c.siteArea.height() - 15);
+    EXPECT_TRUE(screen.contains(frame)) << frame.bottom() << " " << screen.bottom();
+    const QRect buttons(window->Panel1->mapToGlobal(QPoint(0, 0)), window->Panel1->size());
+    EXPECT_TRUE(screen.contains(buttons));
+    window->close();
+  }
+}
+
 TEST_F(NotesWindow, FindAndNextGoThroughTheTreeInDisplayOrder) {
   addNote(table_, note("Work", "Budget", "numbers for the year", "plan"));
   addNote(table_, note("Home", "Letter", kRtfLetter, "to a friend"));
