@@ -6,10 +6,13 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextCharFormat>
@@ -62,6 +65,25 @@ bool askDiscard(QWidget* parent) {
   return box.exec() == QMessageBox::Yes;
 }
 
+// The usual paragraph alignment picture: the icon theme's, else four lines drawn here.
+QIcon alignmentIcon(const char* themeName, Qt::Alignment alignment) {
+  QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
+  if (!themed.isNull()) return themed;
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QPen(Qt::black, 1));
+  const int widths[] = {14, 9, 14, 9};
+  for (int i = 0; i < 4; ++i) {
+    const int width = alignment == Qt::AlignJustify ? 14 : widths[i];
+    const int left = alignment == Qt::AlignRight     ? 15 - width
+                     : alignment == Qt::AlignHCenter ? (16 - width) / 2
+                                                     : 1;
+    painter.drawLine(left, 3 + 3 * i, left + width - 1, 3 + 3 * i);
+  }
+  return QIcon(picture);
+}
+
 }  // namespace
 
 NoteEditor::NoteEditor(QWidget* parent, const Layout& layout, const Messages& messages)
@@ -112,7 +134,9 @@ void NoteEditor::buildToolbar(int top) {
   btnSave->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
   btnFont = toolButton(Panel1, "btnFont", 66, QStringLiteral("F"));
   btnFontColor = toolButton(Panel1, "btnFontColor", 88, QStringLiteral("A"));
-  btnFontColor->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  // Red only while it can be used; greyed like the other buttons when not.
+  btnFontColor->setStyleSheet(
+      QStringLiteral("QToolButton { font-weight: bold; } QToolButton:enabled { color: red; }"));
   btnBold = toolButton(Panel1, "btnBold", 110, QStringLiteral("B"));
   btnItalic = toolButton(Panel1, "btnItalic", 132, QStringLiteral("I"));
   btnUnderline = toolButton(Panel1, "btnUnderline", 154, QStringLiteral("U"));
@@ -125,9 +149,12 @@ void NoteEditor::buildToolbar(int top) {
   glyph.setItalic(false);
   glyph.setUnderline(true);
   btnUnderline->setFont(glyph);
-  btnLeft = toolButton(Panel1, "btnLeft", 176, QString(QChar(0x2261)));
-  btnCenter = toolButton(Panel1, "btnCenter", 198, QString(QChar(0x2263)));
-  btnRight = toolButton(Panel1, "btnRight", 220, QString(QChar(0x2262)));
+  btnLeft = toolButton(Panel1, "btnLeft", 176, {});
+  btnLeft->setIcon(alignmentIcon("format-justify-left", Qt::AlignLeft));
+  btnCenter = toolButton(Panel1, "btnCenter", 198, {});
+  btnCenter->setIcon(alignmentIcon("format-justify-center", Qt::AlignHCenter));
+  btnRight = toolButton(Panel1, "btnRight", 220, {});
+  btnRight->setIcon(alignmentIcon("format-justify-right", Qt::AlignRight));
   for (QToolButton* b : {btnBold, btnItalic, btnUnderline, btnLeft, btnCenter, btnRight})
     b->setCheckable(true);
   rbrtf = new QRadioButton(QStringLiteral("RTF Text"), Panel1);
