@@ -36,7 +36,9 @@ class ShownText : public RtfSink {
  public:
   void text(std::u16string_view text, const RtfCharFormat&) override {
     for (char16_t c : text) {
-      if (c == u'\u2028') {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c == u'\u2028') {
         out += "\r\n";
       } else {
         auto byte = ansiByteOf(c);
