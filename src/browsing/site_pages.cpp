@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
 #include "browsing/web_engine.h"

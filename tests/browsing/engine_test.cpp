@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/local_http_server.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"

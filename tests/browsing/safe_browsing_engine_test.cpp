@@ -15,7 +15,7 @@
 #include <QWebEngineView>
 
 #include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/navigation_policy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"

@@ -1,4 +1,4 @@
-#include "browsing/user_input_clock.h"
+#include "ui/user_input_clock.h"
 
 #include <QChildEvent>
 #include <QEvent>

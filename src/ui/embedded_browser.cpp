@@ -1,9 +1,9 @@
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "browsing/user_input_clock.h"
+#include "ui/user_input_clock.h"
 
 namespace vantor::browsing {
 
