@@ -78,11 +78,16 @@ class WebProfile {
                                     const std::vector<VisitedAddress>& moreAddresses) = 0;
 };
 
+// How the engine composites its pages. The program decides once per run
+// (browsing/graphics_choice.h) and the module is given that decision when it is loaded.
+enum class Compositing { OpenGl, Software };
+
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
-  // Readies the engine in the running application: the graphics it shares with the windows.
-  // Called once, before the first profile; the first makeProfile calls it when not done yet.
+  // Readies the engine in the running application: the graphics it shares with the windows,
+  // for the compositing it was loaded with. Called once, before the first profile; the first
+  // makeProfile calls it when not done yet.
   virtual void prepare() = 0;
   virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder) = 0;
   virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
@@ -93,6 +98,10 @@ class WebEngineUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The run's compositing, set by the program before the engine is first used. A program that
+// doesn't set it (the tests) gets the same rule's answer when the module is loaded.
+void setEngineCompositing(Compositing compositing);
 
 // The engine, loading its module the first time; throws WebEngineUnavailable.
 WebEngine& webEngine();

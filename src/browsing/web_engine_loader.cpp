@@ -5,11 +5,14 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
+#include "browsing/graphics_choice.h"
 #include "browsing/web_engine.h"
 #include "browsing/web_engine_module.h"
 
@@ -18,6 +21,14 @@ namespace {
 
 WebEngine* loaded = nullptr;
 QtMessageHandler previousHandler = nullptr;
+std::optional<Compositing> runCompositing;
+
+Compositing compositingForTheModule() {
+  if (!runCompositing)
+    runCompositing = useSoftwareCompositing(std::getenv, gpuRenderNodeUsable()) ? Compositing::Software
+                                                                                : Compositing::OpenGl;
+  return *runCompositing;
+}
 
 // What the engine says when it is set up after the application, as the program means it to
 // be: it makes the graphics context it shares with the windows then.
@@ -55,7 +66,7 @@ WebEngine* load() {
   }();
   (void)filtering;
   if (auto* linked = reinterpret_cast<WebEngineEntry>(dlsym(RTLD_DEFAULT, kWebEngineEntryName)))
-    return linked();
+    return linked(compositingForTheModule());
   QStringList reasons;
   for (const QString& place : modulePlaces()) {
     if (!QFileInfo::exists(place)) continue;
@@ -66,7 +77,7 @@ WebEngine* load() {
       continue;
     }
     if (auto* entry = reinterpret_cast<WebEngineEntry>(dlsym(module, kWebEngineEntryName)))
-      return entry();
+      return entry(compositingForTheModule());
     reasons << place + QStringLiteral(": not the program's web engine module");
   }
   if (reasons.isEmpty()) reasons << QStringLiteral("%1 was not found").arg(QLatin1String(kWebEngineModuleName));
@@ -75,6 +86,8 @@ WebEngine* load() {
 }
 
 }  // namespace
+
+void setEngineCompositing(Compositing compositing) { runCompositing = compositing; }
 
 WebEngine& webEngine() {
   if (!loaded) loaded = load();

@@ -14,11 +14,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <cstdlib>
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
-#include "browsing/graphics_choice.h"
 #include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
@@ -143,10 +141,12 @@ class QtWebView : public WebView {
 
 class QtWebEngine : public WebEngine {
  public:
+  explicit QtWebEngine(Compositing compositing) : compositing_(compositing) {}
+
   void prepare() override {
     if (prepared_) return;
     prepared_ = true;
-    if (useSoftwareCompositing(std::getenv, gpuRenderNodeUsable())) {
+    if (compositing_ == Compositing::Software) {
       QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
       shareUnopenedContext();
     } else {
@@ -165,13 +165,14 @@ class QtWebEngine : public WebEngine {
   }
 
  private:
+  const Compositing compositing_;
   bool prepared_ = false;
 };
 
 }  // namespace
 }  // namespace vantor::browsing
 
-vantor::browsing::WebEngine* vantor_web_engine() {
-  static vantor::browsing::QtWebEngine engine;
+vantor::browsing::WebEngine* vantor_web_engine(vantor::browsing::Compositing compositing) {
+  static vantor::browsing::QtWebEngine engine(compositing);
   return &engine;
 }

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <QQuickWindow>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,4 +37,15 @@ TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->url() == page && !server.requests().empty(); }, 20000));
   EXPECT_TRUE(asked) << "navigations reach the browser's rules";
   view.reset();  // pages go before their profile
+}
+
+// The module composites as the program told it, not as its own look at the machine would
+// say: here the environment names Qt Quick's OpenGL backend, which the rule would follow.
+TEST(WebEngineLoader, ModuleCompositesAsTheProgramDecided) {
+  if (browsing::webEngineLoaded()) GTEST_SKIP() << "needs a fresh process (CTest runs each test alone)";
+  qputenv("QSG_RHI_BACKEND", "opengl");
+  browsing::setEngineCompositing(browsing::Compositing::Software);
+  browsing::webEngine().prepare();
+  qunsetenv("QSG_RHI_BACKEND");
+  EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
 }
