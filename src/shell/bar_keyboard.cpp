@@ -78,8 +78,11 @@ void TForm1::buildBarKeyboard() {
     else
       focusBar();
   });
+  // The lock key works from the login window too; like every shortcut it rests while a modal
+  // dialog is open.
   auto* lock = new QShortcut(QKeySequence(QString::fromLatin1(kLockVaultKeys)), this);
   lock->setObjectName(QStringLiteral("lockvaultkey"));
+  lock->setContext(Qt::ApplicationShortcut);
   connect(lock, &QShortcut::activated, this, &TForm1::lockVaultNow);
 
   // A page that comes to the front takes the focus, so that its keys work at once; the

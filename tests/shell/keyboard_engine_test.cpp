@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
+#include "vault/login_window.h"
 #include "vault/vault_buttons.h"
 
 using namespace vantor;
@@ -22,7 +24,8 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 20000;
 
-// Presses a key where the keyboard's focus is, as a user would.
+// Presses a key where the keyboard's focus is, as a user would. A button's key presses it
+// the way a click does, after a short moment in which the button shows pressed.
 void press(const char* keys) {
   const QKeySequence sequence(QString::fromLatin1(keys));
   const QKeyCombination combination = sequence[0];
@@ -48,8 +51,8 @@ class Keyboard : public ::testing::Test {
                std::to_string(n) + "text=Site number " + std::to_string(n) + "\r\n";
     }
     const std::string branding =
-        "BookID=keys\r\nEnableStartButton=NO\r\nFreeUrl=" + address("/free") +
-        "\r\nCameraUrl=" + address("/video") + "\r\n";
+        "BookID=keys\r\nEnableStartButton=NO\r\nEnableURLChange=YES\r\nFreeUrl=" +
+        address("/free") + "\r\nCameraUrl=" + address("/video") + "\r\n";
     copy_.brand({{"branding.txt", branding}, {"siteinfo.txt", sites}});
     form_ = std::make_unique<shell::TForm1>(copy_.environment());
     form_->show();
@@ -75,6 +78,12 @@ class Keyboard : public ::testing::Test {
 
   QWidget* page() const { return form_->pages->currentWidget(); }
 
+  // The main window in front again, after another window of the program was.
+  void activateForm() {
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form_.get(); }));
+  }
+
   LocalHttpServer server_;
   BrandedCopy copy_;
   std::unique_ptr<shell::TForm1> form_;
@@ -83,7 +92,8 @@ class Keyboard : public ::testing::Test {
 }  // namespace
 
 TEST_F(Keyboard, EnterStartsAndAltDigitsReachEverySite) {
-  EXPECT_EQ(QApplication::focusWidget(), form_->btnstart) << "Click to Start waits for Enter";
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form_->btnstart))
+      << "Click to Start waits for Enter";
   press("Alt+2");
   EXPECT_EQ(page(), form_->st) << "the bar's keys wait until the bar is shown";
   press("Return");
@@ -123,13 +133,15 @@ TEST_F(Keyboard, BarActionsByTheirKeys) {
   press("Alt+3");
   ASSERT_TRUE(showsSite(3));
 
-  // The login window opens from Alt+K; Ctrl+L locks the vault and closes it.
+  // The login window opens from Alt+K; Ctrl+L, pressed in it, locks the vault and closes it.
   press("Alt+K");
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->vaultButtons().loginpwfrm() != nullptr; }));
-  form_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  QWidget* login = form_->vaultButtons().loginpwfrm();
+  login->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == login; }));
   press("Ctrl+L");
-  EXPECT_EQ(form_->vaultButtons().loginpwfrm(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_->vaultButtons().loginpwfrm() == nullptr; }));
+  activateForm();
 
   // Keys that open a modal window: each is seen, then closed.
   struct Modal {
@@ -146,9 +158,8 @@ TEST_F(Keyboard, BarActionsByTheirKeys) {
     press(m.keys);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 5000));
     EXPECT_EQ(watcher.seen.front().className, QString::fromLatin1(m.className));
-    QTest::qWait(50);
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    activateForm();
   }
 
   press("Alt+F10");
@@ -168,14 +179,14 @@ TEST_F(Keyboard, F6MovesBetweenPageAndBar) {
   ASSERT_TRUE(showsSite(1));
   ASSERT_TRUE(QTest::qWaitFor([&] { return page()->isAncestorOf(QApplication::focusWidget()); }));
   press("F6");
-  EXPECT_EQ(QApplication::focusWidget(), form_->siteButton(1));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form_->siteButton(1)));
   press("Down");
-  EXPECT_EQ(QApplication::focusWidget(), form_->siteButton(2));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form_->siteButton(2)));
   press("Return");
   ASSERT_TRUE(showsSite(2));
   EXPECT_TRUE(QTest::qWaitFor([&] { return page()->isAncestorOf(QApplication::focusWidget()); }));
   press("F6");
-  EXPECT_EQ(QApplication::focusWidget(), form_->siteButton(2));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form_->siteButton(2)));
   press("F6");
   EXPECT_TRUE(page()->isAncestorOf(QApplication::focusWidget()));
 }
@@ -186,7 +197,7 @@ TEST_F(Keyboard, PanicKeyHidesThePageAndItsFocus) {
   press("Return");
   ASSERT_TRUE(showsSite(1));
   press("F12");
-  EXPECT_EQ(page(), form_->phidden);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
   EXPECT_FALSE(form_->s[0]->isAncestorOf(QApplication::focusWidget()));
   press("Alt+2");
   QTest::qWait(200);
