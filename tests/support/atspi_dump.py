@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints a running program's accessibility tree as a screen reader reads it from the
 desktop's AT-SPI bus: role, name, description and key binding of every showing node.
 
