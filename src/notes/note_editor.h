@@ -96,6 +96,7 @@ class NoteEditor : public QDialog {
 
  private:
   void buildToolbar(int top);
+  void describeControls();
   void setFormattingEnabled(bool enabled);
   void applyCharFormat(const QTextCharFormat& format);
 

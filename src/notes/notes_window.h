@@ -88,6 +88,7 @@ class Tbizfrm : public QDialog {
 
  private:
   void buildControls();
+  void describeControls();
   // Disabling the window greys its controls and keeps it from closing; its child windows
   // (the viewer, the confirmations) stay usable.
   void setFormEnabled(bool enabled);

@@ -31,6 +31,7 @@
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
+#include "shell/bar_texts.h"
 #include "shell/window_geometry.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
@@ -197,8 +198,10 @@ void TForm1::locateSettingsArchive() {
 void TForm1::GetSiteInfo() {
   const auto tooltips = settings::GetSiteInfo(zip, SettingsArchivePath, BrandingSettings);
   if (!tooltips) return;
-  for (int n = 1; n <= settings::kSiteCount; ++n)
+  for (int n = 1; n <= settings::kSiteCount; ++n) {
     siteButton(n)->setToolTip(ui::fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
+    siteButton(n)->setAccessibleName(siteButtonName(n, ui::fromAnsi(BrandingSettings.site(n).SiteText)));
+  }
 }
 
 void TForm1::GetBranding() {
@@ -291,6 +294,7 @@ void TForm1::Restart() {
   sitePages_->FreePageLoaded = false;
   sitePages_->VideoPageLoaded = false;
   FormResize();
+  btnstart->setFocus(Qt::OtherFocusReason);
 }
 
 // The start button shows the bar, then the start-button page when it is switched on and its

@@ -148,10 +148,17 @@ class TForm1 : public QWidget {
  private:
   void buildPages();
   void buildStartPage();
+  void describeStartPage();
   void buildButtonBar();
   void buildBrowsers();
   void buildTrayIcon();
-  QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
+  QToolButton* addBarButton(const char* name, int x, int top, int width, int height);
+  void applyBarTexts();
+  // Keyboard use of the bar: F6 between the page and the bar, arrows along the bar, Ctrl+L.
+  void buildBarKeyboard();
+  void focusPageInFront();
+  void focusBar();
+  void lockVaultNow();
   void loadDecoyPicture();
   void locateSettingsArchive();
   void applyCaptionAndLabels();

@@ -52,6 +52,7 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   layout()->addWidget(view_->widget());
+  setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
 }
 

@@ -70,17 +70,23 @@ TEST(StartupPasswordDialog, DialogLooksAndBehavesAsDesigned) {
   for (QToolButton* b : {dialog.SpeedButton1, dialog.SpeedButton2})
     EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
-  // Enter and Escape press neither button.
+  // Escape doesn't refuse (that would end the program); Enter is OK, as from the keyboard
+  // the buttons can't be reached.
   dialog.show();
   dialog.edpw->setText(QStringLiteral("typed"));
-  QTest::keyClick(dialog.edpw, Qt::Key_Return);
   QTest::keyClick(dialog.edpw, Qt::Key_Escape);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.StartupAccepted);
-  // OK with an entry closes it, accepted.
-  dialog.SpeedButton1->click();
+  QTest::keyClick(dialog.edpw, Qt::Key_Return);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(dialog.StartupAccepted);
+  // OK with an entry closes it, accepted.
+  privacy::Tstartpwfrm clicked;
+  clicked.show();
+  clicked.edpw->setText(QStringLiteral("typed"));
+  clicked.SpeedButton1->click();
+  EXPECT_FALSE(clicked.isVisible());
+  EXPECT_TRUE(clicked.StartupAccepted);
 }
 
 TEST(StartupPasswordDialog, NoSettingNoDialog) {
