@@ -39,8 +39,8 @@ set(CPACK_PACKAGE_NAME ${VANTOR_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vantor Connector developers <packages@vantor.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "toolkit for branded multi-site browser windows")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "toolkit for branded multi-site browser windows
-Vantor Connector gives its user up to ten websites in one window, with a
+# The long description; CPack puts the summary above it as the synopsis.
+set(CPACK_PACKAGE_DESCRIPTION "Vantor Connector gives its user up to ten websites in one window, with a
 login vault, notes and privacy guards. This package holds the command-line
 tools (vantor-brand, vantor-vault, vantor-notes), the unbranded program that
 vantor-brand turns into branded copies, and the web engine module that every
@@ -50,6 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantor.example.org/connector")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# vantor-brand deb asks dpkg-shlibdeps for a branded program's libraries.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dpkg-dev)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist)
 set(CPACK_SET_DESTDIR OFF)

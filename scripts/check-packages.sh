@@ -10,6 +10,10 @@ trap 'rm -rf "$work"' EXIT
 for deb in "$@"; do
   dir="$work/$(basename "$deb" .deb)"
   dpkg-deb -x "$deb" "$dir"
-  find "$dir" -path '*/applications/*.desktop' -print0 | xargs -0 -r desktop-file-validate
+  while IFS= read -r -d '' entry; do
+    # desktop-file-validate exits 0 on warnings: any output at all fails the check.
+    out=$(desktop-file-validate "$entry" 2>&1) || true
+    [ -z "$out" ] || { echo "$out" >&2; exit 1; }
+  done < <(find "$dir" -path '*/applications/*.desktop' -print0)
   find "$dir" -path '*/metainfo/*.xml' -print0 | xargs -0 -r appstreamcli validate --no-net --explain
 done

@@ -14,9 +14,11 @@ SOURCE_DATE_EPOCH=1700000000 "$brand_tool" deb "$brand" -o "$work/demo.deb" --pa
   --version 2.5-1 --program "$program" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-[ "$(dpkg-deb -f "$work/demo.deb" Package Version Depends)" = "Package: vantor-demo
-Version: 2.5-1
-Depends: vantor-connector (= $version)" ] || fail "control fields: $(dpkg-deb -f "$work/demo.deb")"
+[ "$(dpkg-deb -f "$work/demo.deb" Package Version)" = "Package: vantor-demo
+Version: 2.5-1" ] || fail "control fields: $(dpkg-deb -f "$work/demo.deb")"
+# The toolkit of this version first (for the engine module), then the program's libraries.
+depends=$(dpkg-deb -f "$work/demo.deb" Depends)
+[[ "$depends" == "vantor-connector (= $version), "*libc6* ]] || fail "Depends: $depends"
 dpkg-deb -x "$work/demo.deb" "$work/root"
 listing=$(cd "$work/root" && find . ! -type d -printf '%P %m %u\n' | sort)
 expected="usr/bin/vantor-demo 755 $(id -un)

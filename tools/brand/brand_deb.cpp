@@ -204,6 +204,14 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   fs::create_directories(root / "usr/share/man/man1");
   fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
 
+  // The libraries the program links, found by Debian's own tool, which reads a source package's
+  // control file: a minimal one in the scratch folder.
+  writeFile(scratch.path / "debian/control", "Source: " + p.name + "\n\nPackage: " + p.name + "\nArchitecture: any\n");
+  const std::string shlibs =
+      commandOutput({"dpkg-shlibdeps", "-O", fs::relative(program, scratch.path).string()}, scratch.path);
+  if (const std::size_t at = shlibs.find("shlibs:Depends="); at != std::string::npos)
+    p.libraries = shlibs.substr(at + 15, shlibs.find('\n', at) - at - 15);
+
   p.installedKiB = treeKiB(root);
   writeFile(root / "DEBIAN/control", controlFile(p));
   std::vector<std::string> sums = {"md5sum"};

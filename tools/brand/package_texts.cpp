@@ -111,7 +111,8 @@ std::string componentId(std::string_view address, std::string_view packageName) 
 std::string controlFile(const BrandedPackage& p) {
   return "Package: " + p.name + "\nVersion: " + p.version + "\nArchitecture: " + p.architecture +
          "\nMaintainer: " + oneLine(p.maintainer) + "\nInstalled-Size: " + std::to_string(p.installedKiB) +
-         "\nDepends: vantor-connector (= " + p.toolkitVersion + ")\nSection: web\nPriority: optional\n"
+         "\nDepends: vantor-connector (= " + p.toolkitVersion + ")" +
+         (p.libraries.empty() ? "" : ", " + oneLine(p.libraries)) + "\nSection: web\nPriority: optional\n"
          "Description: " + summary(p) + "\n " + oneLine(p.title) +
          " opens the websites its maker chose in one window, with a\n"
          " login vault, notes and privacy guards. It is a branded copy of Vantor\n"

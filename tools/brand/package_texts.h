@@ -14,6 +14,7 @@ struct BrandedPackage {
   std::string version;       // the package's version
   std::string toolkitVersion;  // the vantor-connector it depends on
   std::string architecture;
+  std::string libraries;     // dependencies of the program on system libraries, as dpkg-shlibdeps gives them
   std::string maintainer;    // "Name <address>"
   std::string title;         // MainTitle
   std::string subtitle;      // SubTitle, may be empty
