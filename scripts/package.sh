@@ -36,7 +36,12 @@ toolkit=dist/$(basename "$toolkit")
 version=$(dpkg-deb -f "$toolkit" Version)
 arch=$(dpkg-deb -f "$toolkit" Architecture)
 brand=dist/vantor-demo_${version}_${arch}.deb
-"$build/tools/brand/vantor-brand" deb "$build/demo-brand" -o "$brand" --package vantor-demo
+# The demo copy is branded from the program as the toolkit package ships it (stripped).
+shipped=$(mktemp -d)
+trap 'rm -rf "$shipped"' EXIT
+dpkg-deb -x "$toolkit" "$shipped"
+"$build/tools/brand/vantor-brand" deb "$build/demo-brand" -o "$brand" --package vantor-demo \
+  --program "$shipped/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vantor/vantor"
 
 bash scripts/check-packages.sh "$toolkit" "$brand"
 echo "package.sh: $toolkit and $brand pass lintian, appstreamcli and desktop-file-validate"
