@@ -24,7 +24,12 @@ test_pkgs=(
   at-spi2-core python3-pyatspi dbus-x11
   libreoffice-writer-nogui
   clang-16 libclang-rt-16-dev
+  lintian appstream dpkg-dev
 )
+# Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test
+# packages above; a local apt repository to try a branded package the way users get it is
+# installed only with --release.
+release_pkgs=(reprepro)
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
 # browsing figures are compared with, the X client library the browsing benches see the
@@ -36,6 +41,7 @@ wanted=("${build_pkgs[@]}")
 case "${1:-}" in
   --build-only) ;;
   --bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  --release) wanted+=("${test_pkgs[@]}" "${release_pkgs[@]}") ;;
   *) wanted+=("${test_pkgs[@]}") ;;
 esac
 

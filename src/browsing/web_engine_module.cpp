@@ -14,12 +14,15 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
 #include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
+#include "build_config.h"
 
 // Qt's setter of the context shared with the windows; Qt's own modules (WebEngine, Quick)
 // set it through this exported function too.
@@ -175,4 +178,9 @@ class QtWebEngine : public WebEngine {
 vantor::browsing::WebEngine* vantor_web_engine(vantor::browsing::Compositing compositing) {
   static vantor::browsing::QtWebEngine engine(compositing);
   return &engine;
+}
+
+bool vantor_web_engine_handshake(const char* programVersion, const char** moduleVersion) {
+  if (moduleVersion) *moduleVersion = vantor::build::kVersion;
+  return programVersion && std::strcmp(programVersion, vantor::build::kVersion) == 0;
 }

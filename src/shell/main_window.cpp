@@ -27,6 +27,7 @@
 #include "browsing/site_pages.h"
 #include "privacy/panic_guard.h"
 #include "privacy/startup_check.h"
+#include "platform/copy_folders.h"
 #include "platform/user_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
@@ -57,7 +58,14 @@ bool fileExists(const std::string& path) {
 ShellEnvironment ShellEnvironment::fromSystem() {
   ShellEnvironment env;
   env.executablePath = platform::executablePath();
-  env.programFolder = platform::programFolder();
+  // An installed copy keeps its files in the user's data folder (made 0700), not beside itself.
+  const platform::CopyFolders folders = platform::copyFolders(platform::thisCopyPlace());
+  try {
+    if (folders.installed) platform::ensureFolder(folders.files);
+  } catch (const std::system_error&) {
+    // Left to the first file written there, whose error names the folder.
+  }
+  env.programFolder = folders.files;
   env.appDataFolder = platform::appDataFolder();
   env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
