@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "shell/bar_texts.h"
 #include "shell/main_window.h"
 #include "vault/vault_buttons.h"
