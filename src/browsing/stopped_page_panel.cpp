@@ -14,7 +14,11 @@ StoppedPagePanel::StoppedPagePanel(QWidget* parent) : QWidget(parent) {
   title->setObjectName(QStringLiteral("stoppedtitle"));
   QFont bold = title->font();
   bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 1.3);
+  // The windows' fonts are set in pixels or in points.
+  if (bold.pixelSize() > 0)
+    bold.setPixelSize(bold.pixelSize() * 4 / 3);
+  else
+    bold.setPointSizeF(bold.pointSizeF() * 4 / 3);
   title->setFont(bold);
   reason_ = new QLabel(this);
   reason_->setObjectName(QStringLiteral("stoppedreason"));
