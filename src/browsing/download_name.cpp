@@ -56,8 +56,8 @@ std::string safeDownloadName(std::string_view suggested) {
     const std::size_t dot = name.rfind('.');
     const std::size_t extension = dot == std::string::npos ? 0 : name.size() - dot;
     if (extension > 0 && extension <= kMaxKeptExtension) {
-      const std::string_view stem = cutBetweenCharacters(
-          std::string_view(name).substr(0, dot), kMaxDownloadNameLength - extension);
+      const std::string_view stem = cutBetweenCharacters(std::string_view(name).substr(0, dot),
+                                                         kMaxDownloadNameLength - extension);
       name = std::string(stem) + name.substr(dot);
     } else {
       name = std::string(cutBetweenCharacters(name, kMaxDownloadNameLength));

@@ -42,8 +42,8 @@ std::string percentDecoded(std::string_view text) {
 }
 
 bool isUnreserved(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '_' || c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
 }
 
 // Every byte but letters, digits, "-._~" (and in addresses '@' and ',') as %XX.
@@ -84,7 +84,8 @@ std::string safeMailLink(std::string_view address) {
   rest = rest.substr(0, rest.find('#'));
   const std::size_t question = rest.find('?');
   const std::string_view recipients = rest.substr(0, question);
-  std::string_view query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+  std::string_view query =
+      question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
 
   std::array<std::optional<std::string>, kFields.size()> values;
   while (!query.empty()) {

@@ -44,8 +44,9 @@ QString StoppedPagePanel::reasonText(PageProcessEnd why, int exitCode) {
     case PageProcessEnd::Crashed:
       return tr("The page's process crashed.");
     case PageProcessEnd::Killed:
-      return tr("The page's process was ended by the system (perhaps for lack of memory) or "
-                "by another program.");
+      return tr(
+          "The page's process was ended by the system (perhaps for lack of memory) or "
+          "by another program.");
     case PageProcessEnd::Abnormal:
       return tr("The page's process ended unexpectedly (exit code %1).").arg(exitCode);
     case PageProcessEnd::Normal:

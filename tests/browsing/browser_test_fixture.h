@@ -30,7 +30,8 @@ class DesktopRecorder : public QObject {
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
   }
   ~DesktopRecorder() override {
-    for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    for (const char* scheme : kSchemes)
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
   }
 
   std::vector<QUrl> opened;

@@ -28,9 +28,18 @@ TEST(SafeDownloadName, OnlyAPlainNameInTheDownloadFolder) {
       {"empty", "", "download"},
       {"escape sequence in the name", "report\x1B[31m.pdf", "report[31m.pdf"},
       {"newline, tab, NUL and DEL", std::string("a\nb\tc\0d\x7F.txt", 12), "abcd.txt"},
-      {"C1 control", "a\xC2\x85" "b.txt", "ab.txt"},
-      {"right-to-left override", "invoice\xE2\x80\xAE" "fdp.sh", "invoicefdp.sh"},
-      {"bidirectional isolate", "a\xE2\x81\xA6" "b.txt", "ab.txt"},
+      {"C1 control",
+       "a\xC2\x85"
+       "b.txt",
+       "ab.txt"},
+      {"right-to-left override",
+       "invoice\xE2\x80\xAE"
+       "fdp.sh",
+       "invoicefdp.sh"},
+      {"bidirectional isolate",
+       "a\xE2\x81\xA6"
+       "b.txt",
+       "ab.txt"},
       {"controls before a leading dot", "\x01.profile", "profile"},
       {"blanks around", "  . name.txt  ", "name.txt"},
   };
@@ -39,7 +48,8 @@ TEST(SafeDownloadName, OnlyAPlainNameInTheDownloadFolder) {
 
 TEST(SafeDownloadName, LongNamesKeepTheirExtension) {
   const std::string longStem(430, 'a');
-  EXPECT_EQ(safeDownloadName(longStem + ".pdf"), std::string(kMaxDownloadNameLength - 4, 'a') + ".pdf");
+  EXPECT_EQ(safeDownloadName(longStem + ".pdf"),
+            std::string(kMaxDownloadNameLength - 4, 'a') + ".pdf");
   EXPECT_EQ(safeDownloadName(longStem), std::string(kMaxDownloadNameLength, 'a'));
   // An "extension" as long as a name is no extension: cut like the rest.
   EXPECT_EQ(safeDownloadName("a." + longStem), "a." + std::string(kMaxDownloadNameLength - 2, 'a'));

@@ -16,7 +16,8 @@ TEST(SafeMailLink, KeepsRecipientsSubjectAndBodyOnly) {
   const Case cases[] = {
       {"plain address", "mailto:me@site.test", "mailto:me@site.test"},
       {"scheme in any case", "MailTo:me@site.test", "mailto:me@site.test"},
-      {"the four fields, in a fixed order", "mailto:a@x.test?body=B&Subject=S&cc=c@x.test&TO=t@x.test",
+      {"the four fields, in a fixed order",
+       "mailto:a@x.test?body=B&Subject=S&cc=c@x.test&TO=t@x.test",
        "mailto:a@x.test?to=t@x.test&cc=c@x.test&subject=S&body=B"},
       {"attachments and headers go",
        "mailto:victim@x.test?attach=/etc/passwd&attachment=file:///root/.ssh/id_rsa"

@@ -34,7 +34,8 @@ QString evaluate(browsing::EmbeddedBrowser& b, const QString& expression) {
     result = value.toString();
     done = true;
   });
-  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs)) return QStringLiteral("(no answer)");
+  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
+    return QStringLiteral("(no answer)");
   return result;
 }
 
@@ -68,10 +69,12 @@ TEST_F(PageFailureTest, EndedPageProcessShowsMessageAndReloads) {
   EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("stoppedreason"))->text().isEmpty());
 
   // The other site still answers.
-  EXPECT_EQ(evaluate(second, QStringLiteral("document.body.textContent")), QStringLiteral("other site"));
+  EXPECT_EQ(evaluate(second, QStringLiteral("document.body.textContent")),
+            QStringLiteral("other site"));
   EXPECT_FALSE(second.pageStopped());
 
-  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("stoppedreload")), Qt::LeftButton);
+  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("stoppedreload")),
+                    Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/home") == 2; }, kEngineTimeoutMs));
   EXPECT_FALSE(browser.pageStopped());
   EXPECT_TRUE(browser.view()->isVisible());
@@ -94,7 +97,8 @@ TEST_F(PageFailureTest, EndedPageProcessShowsMessageAndReloads) {
 // A site whose script never returns freezes neither the window nor another site: the other
 // site's links still work.
 TEST_F(PageFailureTest, HangingScriptFreezesNothingElse) {
-  server.routeBytes("/home", html("<script>setTimeout(function(){ while (true) {} }, 200);</script>"));
+  server.routeBytes("/home",
+                    html("<script>setTimeout(function(){ while (true) {} }, 200);</script>"));
   server.routeBytes("/other", html(cornerLink(at("elsewhere.test", "/clicked")) +
                                    "<a href='/next' style='display:block;position:absolute;"
                                    "left:0;top:200px;width:300px;height:80px'>next</a>"));
@@ -149,17 +153,18 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
     note('paste', document.execCommand('paste') ? 'granted' : 'denied');
     true;
   )"));
-  const QStringList keys = {QStringLiteral("camera"), QStringLiteral("microphone"),
-                            QStringLiteral("location"), QStringLiteral("notifications"), QStringLiteral("screen"),
-                            QStringLiteral("clipboard"), QStringLiteral("paste")};
+  const QStringList keys = {QStringLiteral("camera"),   QStringLiteral("microphone"),
+                            QStringLiteral("location"), QStringLiteral("notifications"),
+                            QStringLiteral("screen"),   QStringLiteral("clipboard"),
+                            QStringLiteral("paste")};
   for (const QString& key : keys) {
     const QString expression = QStringLiteral("window.results['%1'] || ''").arg(key);
     QString result;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !(result = evaluate(browser, expression)).isEmpty(); }, kEngineTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(result = evaluate(browser, expression)).isEmpty(); },
+                                kEngineTimeoutMs))
         << key.toStdString() << " was never answered";
-    EXPECT_TRUE(result.startsWith(QStringLiteral("denied"))) << key.toStdString() << ": "
-                                                             << result.toStdString();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("denied")))
+        << key.toStdString() << ": " << result.toStdString();
   }
   // These reach the program's answer. Camera and microphone fail before asking on a machine
   // without them; screen and clipboard are switched off by settings.
@@ -174,9 +179,14 @@ TEST_F(PageFailureTest, NewsWindowLaunchesNothing) {
   const std::string link = "style='display:block;position:absolute;left:0;width:300px;height:80px";
   server.routeBytes(
       "/news",
-      html("<a href='someapp://run' " + link + ";top:0'>a</a>"
-           "<a href='smb://server/share' " + link + ";top:150px'>b</a>"
-           "<a href='mailto:victim@x.test?attach=/etc/passwd' " + link + ";top:300px'>c</a>"
+      html("<a href='someapp://run' " + link +
+           ";top:0'>a</a>"
+           "<a href='smb://server/share' " +
+           link +
+           ";top:150px'>b</a>"
+           "<a href='mailto:victim@x.test?attach=/etc/passwd' " +
+           link +
+           ";top:300px'>c</a>"
            "<script>setTimeout(function(){ location.href = 'someapp://script'; }, 300);</script>"));
   update::Texitupwebfrm news(QString::fromStdString(at("news.test", "/news")),
                              [this] { return profile.get(); });
