@@ -28,15 +28,25 @@ struct VisitedAddress {
   QDateTime when;
 };
 
+// Why a page's process ended.
+enum class PageProcessEnd { Normal, Abnormal, Crashed, Killed };
+
 // What a view tells its browser.
 struct WebViewHooks {
-  // Whether the user clicked or typed in the browser just now.
-  std::function<bool()> userActedRecently;
+  // Whether an input event of the user's in the browser waits to start a navigation; uses
+  // it up.
+  std::function<bool()> takeUserInput;
+  // The browser hands the user's mail links out itself: the engine must report a click on
+  // one (an address it can't load) instead of dropping it unasked.
+  bool reportsMailLinks = false;
   // Every navigation of the page and its frames before it happens; set `cancel` to stop it.
   std::function<void(const QUrl& url, const NavigationContext& context, bool& cancel)> navigationRequested;
   // The history can (no longer) go back or forward.
   std::function<void(bool enabled)> canGoBackChanged;
   std::function<void(bool enabled)> canGoForwardChanged;
+  // The page's process ended (crash, out of memory, killed): the view shows nothing until
+  // it is loaded again.
+  std::function<void(PageProcessEnd why, int exitCode)> processEnded;
 };
 
 // One page in its view.

@@ -52,6 +52,20 @@ void shareUnopenedContext() {
   qAddPostRoutine(dropUnopenedShareContext);
 }
 
+PageProcessEnd processEnd(QWebEnginePage::RenderProcessTerminationStatus status) {
+  switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+      return PageProcessEnd::Normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+      return PageProcessEnd::Abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+      return PageProcessEnd::Crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+      return PageProcessEnd::Killed;
+  }
+  return PageProcessEnd::Abnormal;
+}
+
 class QtWebProfile : public WebProfile {
  public:
   explicit QtWebProfile(const QString& folder) {
@@ -85,22 +99,30 @@ class QtWebView : public WebView {
  public:
   QtWebView(QWebEngineProfile* profile, QWidget* parent, WebViewHooks hooks)
       : view_(new QWebEngineView(parent)) {
-    std::function<bool()> acted = std::move(hooks.userActedRecently);
-    if (!acted) acted = [] { return false; };
-    page_ = new BrowserPage(profile, std::move(acted), view_);
+    std::function<bool()> takeInput = std::move(hooks.takeUserInput);
+    if (!takeInput) takeInput = [] { return false; };
+    page_ = new BrowserPage(profile, std::move(takeInput), view_);
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to
     // the desktop by the engine itself. It does so only for the user's click and only once
     // acceptNavigationRequest has let it go, which the guard never does: the user's mail
-    // links are handed out by the guard instead. (With no such addresses allowed at all, the
-    // engine would drop even the user's mail link unasked.)
-    s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    // links are handed out by the guard instead. With no such addresses allowed at all, the
+    // engine drops even the user's mail link unasked, which is right for a browser that
+    // hands nothing out.
+    s->setUnknownUrlSchemePolicy(hooks.reportsMailLinks
+                                     ? QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction
+                                     : QWebEngineSettings::DisallowUnknownUrlSchemes);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     view_->setPage(page_);
     // Nine of the ten sites are hidden at any time: their drawing buffers go while hidden.
     releaseBuffersWhileHidden(view_);
+    QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
+                     [f = std::move(hooks.processEnded)](
+                         QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                       if (f) f(processEnd(status), exitCode);
+                     });
     QObject::connect(page_, &BrowserPage::navigationRequested, view_,
                      [f = std::move(hooks.navigationRequested)](
                          const QUrl& url, const NavigationContext& context, bool& cancel) {
@@ -121,9 +143,18 @@ class QtWebView : public WebView {
   void startRenderer() override { page_->runJavaScript(QString()); }
   bool canGoBack() const override { return view_->history()->canGoBack(); }
   bool canGoForward() const override { return view_->history()->canGoForward(); }
-  void back() override { view_->back(); }
-  void forward() override { view_->forward(); }
-  void reload() override { view_->reload(); }
+  void back() override {
+    page_->expectProgramNavigation();
+    view_->back();
+  }
+  void forward() override {
+    page_->expectProgramNavigation();
+    view_->forward();
+  }
+  void reload() override {
+    page_->expectProgramNavigation();
+    view_->reload();
+  }
   void stop() override { view_->stop(); }
   QUrl url() const override { return view_->url(); }
   bool isAudioMuted() const override { return page_->isAudioMuted(); }
