@@ -99,7 +99,12 @@ class WebEngine {
   // for the compositing it was loaded with. Called once, before the first profile; the first
   // makeProfile calls it when not done yet.
   virtual void prepare() = 0;
-  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder) = 0;
+  // A profile keeping cookies and storage in `folder` and its caches in `cacheFolder`.
+  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) = 0;
+  // A profile keeping everything in `folder`, its caches in its "cache" folder.
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder) {
+    return makeProfile(folder, folder + QStringLiteral("/cache"));
+  }
   virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
 };
 

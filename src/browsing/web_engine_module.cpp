@@ -68,14 +68,14 @@ PageProcessEnd processEnd(QWebEnginePage::RenderProcessTerminationStatus status)
 
 class QtWebProfile : public WebProfile {
  public:
-  explicit QtWebProfile(const QString& folder) {
+  QtWebProfile(const QString& folder, const QString& cacheFolder) {
     QDir().mkpath(folder);
     // The storage name only has to be unique per folder; the folder itself says where.
     const QString name = QString::fromLatin1(
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("vantor-") + name);
     profile_->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-    profile_->setCachePath(folder + QStringLiteral("/cache"));
+    profile_->setCachePath(cacheFolder);
     profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     traces_ = std::make_unique<RunTraces>(profile_.get());
@@ -189,9 +189,10 @@ class QtWebEngine : public WebEngine {
     }
   }
 
-  std::unique_ptr<WebProfile> makeProfile(const QString& folder) override {
+  using WebEngine::makeProfile;
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) override {
     prepare();
-    return std::make_unique<QtWebProfile>(folder);
+    return std::make_unique<QtWebProfile>(folder, cacheFolder);
   }
 
   std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) override {

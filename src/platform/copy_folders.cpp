@@ -33,8 +33,8 @@ bool isSystemFolder(const std::string& folder) {
 
 CopyFolders copyFolders(const CopyPlace& place) {
   if (!isSystemFolder(place.programFolder) && place.folderOwner == place.user)
-    return {false, place.programFolder};
-  return {true, place.dataHome + "/vantor/" + place.copyName};
+    return {false, place.programFolder, {}};
+  return {true, place.dataHome + "/vantor/" + place.copyName, place.cacheHome + "/vantor/" + place.copyName};
 }
 
 CopyPlace thisCopyPlace() {
@@ -48,6 +48,7 @@ CopyPlace thisCopyPlace() {
   place.folderOwner = ::stat(place.programFolder.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
   place.user = ::getuid();
   place.dataHome = xdgFolder("XDG_DATA_HOME", "/.local/share");
+  place.cacheHome = xdgFolder("XDG_CACHE_HOME", "/.cache");
   return place;
 }
 

@@ -16,11 +16,16 @@ struct CopyPlace {
   uid_t user = 0;             // who runs it
   std::string copyName;       // the executable's file name
   std::string dataHome;       // $XDG_DATA_HOME, or ~/.local/share
+  std::string cacheHome;      // $XDG_CACHE_HOME, or ~/.cache
 };
 
 struct CopyFolders {
   bool installed = false;
   std::string files;  // settings copy-out, vault archive, hiddenpassword.pwd, hidden-page markers
+  // Where the web caches go (HTTP and code cache): empty for a copy beside its files, whose
+  // caches stay inside its web profile folder; the user's cache folder for an installed one,
+  // so backups and roaming profiles can leave them out.
+  std::string cache;
 };
 
 // Whether `folder` lies in the system's own program folders (/usr, /bin, /sbin, /opt), where
@@ -28,11 +33,11 @@ struct CopyFolders {
 bool isSystemFolder(const std::string& folder);
 
 // installed = in a system folder or in a folder `user` does not own; then files in
-// dataHome/vantor/<copy name>.
+// dataHome/vantor/<copy name> and caches in cacheHome/vantor/<copy name>.
 CopyFolders copyFolders(const CopyPlace& place);
 
-// The running copy's place: its folder and owner, its user, $XDG_DATA_HOME when absolute,
-// else ~/.local/share.
+// The running copy's place: its folder and owner, its user, $XDG_DATA_HOME and
+// $XDG_CACHE_HOME when absolute, else ~/.local/share and ~/.cache.
 CopyPlace thisCopyPlace();
 
 }  // namespace vantor::platform

@@ -61,11 +61,15 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   // An installed copy keeps its files in the user's data folder (made 0700), not beside itself.
   const platform::CopyFolders folders = platform::copyFolders(platform::thisCopyPlace());
   try {
-    if (folders.installed) platform::ensureFolder(folders.files);
+    if (folders.installed) {
+      platform::ensureFolder(folders.files);
+      platform::ensureFolder(folders.cache);
+    }
   } catch (const std::system_error&) {
     // Left to the first file written there, whose error names the folder.
   }
   env.programFolder = folders.files;
+  env.cacheFolder = folders.cache;
   env.appDataFolder = platform::appDataFolder();
   env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {

@@ -47,6 +47,8 @@ struct ShellEnvironment {
   std::string executablePath;
   std::string programFolder;
   std::string appDataFolder;
+  // Where the web caches go; empty keeps them in the web profile folder.
+  std::string cacheFolder;
   // The first run's questions for a new panic password.
   privacy::NewPanicPasswordQuestions newPanicPassword;
   // Answers the archive store's question for another password; nothing for Cancel.

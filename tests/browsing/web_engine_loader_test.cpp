@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include <QQuickWindow>
 #include <QTest>
 #include <QWidget>
@@ -26,7 +28,9 @@ TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
   LocalHttpServer server;
   server.routeBytes("/page", httpResponse(200, "<html><title>loaded</title></html>", "Content-Type: text/html\r\n"));
   TempDir dir;
-  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")));
+  // Caches apart from cookies and storage, as an installed copy keeps them.
+  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")),
+                                    QString::fromStdString(dir.file("cache")));
   QWidget window;
   bool asked = false;
   browsing::WebViewHooks hooks;
@@ -36,6 +40,9 @@ TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
   view->load(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->url() == page && !server.requests().empty(); }, 20000));
   EXPECT_TRUE(asked) << "navigations reach the browser's rules";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("cache") + "/Cache"); }, 20000))
+      << "the HTTP cache goes to the cache folder";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("web") + "/cache"));
   view.reset();  // pages go before their profile
 }
 

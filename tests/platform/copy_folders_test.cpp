@@ -11,6 +11,7 @@ TEST(CopyFolders, PortableBesideItselfInstalledInTheUsersDataFolder) {
   constexpr uid_t user = 1000;
   constexpr uid_t root = 0;
   const std::string data = "/home/u/.local/share";
+  const std::string cache = "/home/u/.cache";
   struct Case {
     const char* what;
     std::string folder;
@@ -31,8 +32,10 @@ TEST(CopyFolders, PortableBesideItselfInstalledInTheUsersDataFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CopyFolders folders = copyFolders({c.folder, c.owner, c.runBy, "acme", data});
+    const CopyFolders folders = copyFolders({c.folder, c.owner, c.runBy, "acme", data, cache});
     EXPECT_EQ(folders.installed, c.installed);
     EXPECT_EQ(folders.files, c.files);
+    // Caches leave the profile folder only for installed copies.
+    EXPECT_EQ(folders.cache, c.installed ? cache + "/vantor/acme" : "");
   }
 }
