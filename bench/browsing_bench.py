@@ -224,6 +224,9 @@ class Bench:
         subprocess.run([tool, "attach", os.path.join(self.build, "src/shell/vantor"),
                         os.path.join(self.work, "bench.zip"), "-o", program],
                        check=True, stdout=subprocess.DEVNULL)
+        # The program loads its web engine module from beside itself.
+        os.symlink(os.path.join(self.build, "lib/libvantor-web-engine.so"),
+                   os.path.join(copy, "libvantor-web-engine.so"))
         with open(os.path.join(copy, "hiddenpassword.pwd"), "w") as f:
             f.write("bench\r\n")
         return program

@@ -15,14 +15,21 @@ build_pkgs=(
 )
 # Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
 # third-party readers and writers the file formats are checked against, and clang with the
-# libFuzzer and sanitizer runtimes for the fuzz targets.
+# libFuzzer and sanitizer runtimes for the fuzz targets; the accessibility bus and a
+# client that reads it as a screen reader does.
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
+  at-spi2-core python3-pyatspi dbus-x11
   libreoffice-writer-nogui
   clang-16 libclang-rt-16-dev
+  lintian appstream dpkg-dev
 )
+# Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test
+# packages above; a local apt repository to try a branded package the way users get it is
+# installed only with --release.
+release_pkgs=(reprepro)
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
 # browsing figures are compared with, the X client library the browsing benches see the
@@ -34,6 +41,7 @@ wanted=("${build_pkgs[@]}")
 case "${1:-}" in
   --build-only) ;;
   --bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  --release) wanted+=("${test_pkgs[@]}" "${release_pkgs[@]}") ;;
   *) wanted+=("${test_pkgs[@]}") ;;
 esac
 

@@ -1,33 +1,48 @@
 #include "browsing/browser_page.h"
 
 #include <QAuthenticator>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
 #include "browsing/http_login_dialog.h"
+#include "browsing/permission_requests.h"
 
 namespace vantor::browsing {
 
-bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool userActedRecently) {
+bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool programAction,
+                             const std::function<bool()>& takeUserInput) {
   switch (type) {
     case QWebEnginePage::NavigationTypeTyped:  // the program's load of an address
-    case QWebEnginePage::NavigationTypeBackForward:
-    case QWebEnginePage::NavigationTypeReload:
       return true;
+    case QWebEnginePage::NavigationTypeBackForward:  // also a script's history.back()
+    case QWebEnginePage::NavigationTypeReload:       // also a script's location.reload()
+      return programAction || takeUserInput();
     case QWebEnginePage::NavigationTypeLinkClicked:  // also a script moving the page
     case QWebEnginePage::NavigationTypeFormSubmitted:
-      return userActedRecently;
+      return takeUserInput();
     default:
       return false;
   }
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> userActedRecently,
+BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput,
                          QObject* parent)
-    : QWebEnginePage(profile, parent), userActedRecently_(std::move(userActedRecently)) {
+    : QWebEnginePage(profile, parent), takeUserInput_(std::move(takeUserInput)) {
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) {
             askForHttpLogin(QWebEngineView::forPage(this), url, authenticator);
           });
+  // target=_blank and window.open load in this same browser (createWindow gives the engine
+  // no page, so it asks here), as the user's only when the engine says the user's action
+  // asked for the window and an input event of the user's is there to start it: one input
+  // event gives one window. A script's window.open by itself opens nothing, as browsers'
+  // pop-up blockers do.
+  connect(this, &QWebEnginePage::newWindowRequested, this,
+          [this](QWebEngineNewWindowRequest& request) {
+            if (request.isUserInitiated() && takeUserInput_() && request.requestedUrl().isValid())
+              loadFromNewWindow(request.requestedUrl(), true);
+          });
+  answerPermissionRequests(this);
 }
 
 void BrowserPage::loadFromNewWindow(const QUrl& url, bool userStarted) {
@@ -41,50 +56,22 @@ bool BrowserPage::startedByUser(NavigationType type) {
     fromNewWindow_ = false;
     return newWindowByUser_;
   }
-  return navigationStartedByUser(type, userActedRecently_());
+  const bool programAction = programNavigation_;
+  if (type == NavigationTypeBackForward || type == NavigationTypeReload) programNavigation_ = false;
+  return navigationStartedByUser(type, programAction, takeUserInput_);
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   NavigationContext context;
   context.mainFrame = isMainFrame;
   context.redirect = type == NavigationTypeRedirect;
-  context.userStarted = startedByUser(type);
+  context.userStarted = !context.redirect && startedByUser(type);
   bool cancel = false;
   emit navigationRequested(url, context, cancel);
   return !cancel;
 }
 
-namespace {
-
-// Stands in for the new window a page asks for: takes the address of its first navigation,
-// never loads it, and goes away. Returning the asking page itself would make the engine
-// swap in a fresh page and lose the browser's history.
-class NewWindowCatcher : public QWebEnginePage {
- public:
-  NewWindowCatcher(QWebEngineProfile* profile, BrowserPage* target)
-      : QWebEnginePage(profile, target), target_(target) {}
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    if (target_) {
-      // Passes the navigation rules of the browser itself: as the user's when the user has
-      // just clicked or typed in it (the engine reports a script's window.open like a link).
-      target_->loadFromNewWindow(url, target_->userActedRecently());
-      target_ = nullptr;
-    }
-    deleteLater();
-    return false;
-  }
-
- private:
-  BrowserPage* target_;
-};
-
-}  // namespace
-
-// target=_blank and window.open load in this same browser.
-QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
-  return new NewWindowCatcher(profile(), this);
-}
+// No page of its own for a new window: the engine then asks through newWindowRequested.
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) { return nullptr; }
 
 }  // namespace vantor::browsing

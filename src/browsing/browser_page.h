@@ -1,8 +1,8 @@
 #pragma once
 // The web page behind an EmbeddedBrowser: reports each navigation before it happens, with
-// what the engine tells about it (page or frame, server redirect) and whether the user
-// started it; keeps pages that ask for a new window in this same browser; asks the user
-// for the name and password a site's server wants.
+// what the engine tells about it (page or frame, redirect) and whether the user started
+// it; keeps pages that ask for a new window in this same browser; asks the user for the
+// name and password a site's server wants; answers requests for devices and data.
 
 #include <QWebEnginePage>
 #include <functional>
@@ -15,13 +15,15 @@ class BrowserPage : public QWebEnginePage {
   Q_OBJECT
 
  public:
-  // `userActedRecently` tells whether the user clicked or typed in the browser just now.
-  BrowserPage(QWebEngineProfile* profile, std::function<bool()> userActedRecently, QObject* parent);
+  // `takeUserInput` tells whether a real input event of the user's in the browser is waiting
+  // to start a navigation, and uses it up.
+  BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput, QObject* parent);
 
   // Loads the address a page wanted in a new window, as a navigation the user started when
   // `userStarted`.
   void loadFromNewWindow(const QUrl& url, bool userStarted);
-  bool userActedRecently() const { return userActedRecently_(); }
+  // The next history move or reload is the program's (its buttons), not the page's.
+  void expectProgramNavigation() { programNavigation_ = true; }
 
  signals:
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
@@ -33,14 +35,17 @@ class BrowserPage : public QWebEnginePage {
  private:
   bool startedByUser(NavigationType type);
 
-  std::function<bool()> userActedRecently_;
+  std::function<bool()> takeUserInput_;
   bool fromNewWindow_ = false;  // the next program load is a page's new window
   bool newWindowByUser_ = false;
+  bool programNavigation_ = false;
 };
 
-// Whether a navigation of this type follows from the user's action, given whether the user
-// clicked or typed in the browser just now. The program's own loads and the history buttons
-// count as the user's; a frame's own load or a redirect never does.
-bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool userActedRecently);
+// Whether a navigation of this type follows from the user's action. The program's own loads
+// (and, when `programAction`, its history moves and reloads) count as the user's; a link
+// click or form submission (a script's too) only with an unused input event, which
+// `takeUserInput` gives; a frame's own load or a redirect never does.
+bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool programAction,
+                             const std::function<bool()>& takeUserInput);
 
 }  // namespace vantor::browsing

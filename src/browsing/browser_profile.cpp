@@ -4,12 +4,15 @@
 
 namespace vantor::browsing {
 
-BrowserProfile::BrowserProfile(std::function<QString()> folder) : folder_(std::move(folder)) {}
+BrowserProfile::BrowserProfile(std::function<Folders()> folders) : folders_(std::move(folders)) {}
 
 BrowserProfile::~BrowserProfile() = default;
 
 WebProfile* BrowserProfile::get() {
-  if (!profile_) profile_ = webEngine().makeProfile(folder_());
+  if (!profile_) {
+    const Folders folders = folders_();
+    profile_ = webEngine().makeProfile(folders.storage, folders.cache);
+  }
   return profile_.get();
 }
 

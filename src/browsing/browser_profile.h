@@ -15,9 +15,13 @@ class WebProfile;
 
 class BrowserProfile {
  public:
-  // `folder` gives the profile's folder when it is first needed (it depends on BookID, which
-  // start-up learns after the browsers exist).
-  explicit BrowserProfile(std::function<QString()> folder);
+  // The profile's folders when it is first needed (they depend on BookID, which start-up
+  // learns after the browsers exist).
+  struct Folders {
+    QString storage;  // cookies, local storage, visited links
+    QString cache;    // HTTP and code cache
+  };
+  explicit BrowserProfile(std::function<Folders()> folders);
   ~BrowserProfile();
   BrowserProfile(const BrowserProfile&) = delete;
   BrowserProfile& operator=(const BrowserProfile&) = delete;
@@ -28,7 +32,7 @@ class BrowserProfile {
   RunTraces* runTraces() const;
 
  private:
-  std::function<QString()> folder_;
+  std::function<Folders()> folders_;
   std::unique_ptr<WebProfile> profile_;
 };
 

@@ -13,6 +13,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browsing/download_name.h"
+
 namespace vantor::browsing {
 
 Downloads::Downloads(QWebEngineProfile* profile, QObject* parent) : QObject(parent) {
@@ -20,7 +22,8 @@ Downloads::Downloads(QWebEngineProfile* profile, QObject* parent) : QObject(pare
 }
 
 QString Downloads::askWithSaveDialog(QWidget* parent, const QString& suggested) {
-  // Qt's own dialog, the same on every desktop; it asks before replacing a file.
+  // Qt's own dialog, the same on every desktop, opened in the suggestion's folder; it asks
+  // before replacing a file.
   QFileDialog dialog(parent, tr("Save File"));
   dialog.setObjectName(QStringLiteral("downloadsave"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -40,8 +43,10 @@ void Downloads::requested(QWebEngineDownloadRequest* download) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);  // a new user's download folder may not exist yet
-  QString name = download->suggestedFileName();
-  if (name.isEmpty()) name = download->downloadFileName();
+  // The server's or the page's name, reduced to a plain name in the download folder.
+  QString suggested = download->suggestedFileName();
+  if (suggested.isEmpty()) suggested = download->downloadFileName();
+  const QString name = QString::fromStdString(safeDownloadName(suggested.toStdString()));
   QPointer<QWebEngineDownloadRequest> guard(download);
   const QString chosen = askWithSaveDialog(window, QDir(folder).filePath(name));
   if (!guard) return;  // the engine gave it up meanwhile

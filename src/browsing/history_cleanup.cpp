@@ -1,7 +1,7 @@
 // The removal of this run's browsing traces from the copy's own web profile.
 
 #include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "browsing/web_engine.h"
 

@@ -5,20 +5,23 @@
 // start another program without the user's action:
 //
 // - only http and https addresses are handed out, and mailto when the user started the
-//   navigation in the page itself (the main frame); any other scheme is cancelled, also
-//   where the policy lets everything go, so the engine never starts another program;
-// - a frame that a page loads by itself on another site is cancelled, not handed out; a
-//   navigation the user started inside a frame (a click on its link) is handed out;
-// - a page that moves itself to another site is handed out at most once per address and
-//   page load;
+//   navigation in the page itself (the main frame), rebuilt by safeMailLink; any other
+//   scheme is cancelled, also where the policy lets everything go, so the engine never
+//   starts another program;
+// - a navigation the user started (one real input event each, see NavigationContext) is
+//   handed out; a frame that a page loads by itself on another site is cancelled;
+// - without the user's input, a page hands out at most one address per page load that the
+//   user (or the program) started: a page that moves itself to a sign-in page elsewhere
+//   opens it once, a page that keeps trying, or reloads itself to try again, gets nothing;
+// - redirects (server, meta refresh, script during load) pass the same rule: a foreign
+//   target is cancelled, and handed out only when the user started the redirected page
+//   load, within that load's one hand-out;
 // - blob: addresses belong to the origin inside them; data: addresses may fill a frame of an
-//   allowed page but never replace the page, and are never handed out;
-// - a server redirect goes through: the engine only redirects a request it was let make.
+//   allowed page but never replace the page, and are never handed out.
 //
 // One guard per browser: it keeps what the page load in front has handed out already.
 
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,9 +31,12 @@ namespace vantor::browsing {
 
 // What the browser knows about a navigation besides its address.
 struct NavigationContext {
-  bool mainFrame = true;     // the page itself, not a frame inside it
-  bool userStarted = false;  // the user's click or key press (or the program) started it
-  bool redirect = false;     // the server redirected a request of this navigation
+  bool mainFrame = true;  // the page itself, not a frame inside it
+  // The program, or one real input event of the user's in this browser (each event counts
+  // for one navigation only), started it. Never set for a redirect: the guard knows
+  // whether the redirected page load was the user's.
+  bool userStarted = false;
+  bool redirect = false;  // a redirect of a navigation under way (server, meta refresh, script)
 };
 
 // The schemes the guard tells apart.
@@ -43,6 +49,10 @@ AddressScheme addressScheme(std::string_view address);
 // empty for anything else.
 std::string_view blobOrigin(std::string_view address);
 
+// The rule of a browser that has no site of its own (the news window): http and https load
+// inside, about: pages too; nothing else loads and nothing is handed out.
+NavigationDecision decideWebOnlyNavigation(std::string_view address);
+
 class NavigationGuard {
  public:
   // The policy's decision for one address, e.g. decideSiteNavigation for a site's browser.
@@ -54,8 +64,13 @@ class NavigationGuard {
  private:
   NavigationDecision handOut(const NavigationDecision& decision, const NavigationContext& context,
                              const Policy& policy);
+  NavigationDecision handOutWeb(const NavigationDecision& decision,
+                                const NavigationContext& context);
 
-  std::set<std::string> handedOutThisLoad_;
+  // The page load in front: whether the user started it, and whether it has handed out its
+  // one address without input.
+  bool loadStartedByUser_ = false;
+  bool loadHandedOut_ = false;
 };
 
 }  // namespace vantor::browsing

@@ -185,9 +185,10 @@ NavigationDecision NavigationDecision::openOutside(std::string address) {
 NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::string_view address) {
   // A site that roams freely loads everything, the ad server included.
   if (site.Inside) return NavigationDecision::letGo();
-  // The blank page and the like, and scripts run by the page itself.
-  if (contains(address, "about:")) return NavigationDecision::letGo();
-  if (contains(lowerCased(address), "javascript:")) return NavigationDecision::letGo();
+  // The blank page and the like, and scripts run by the page itself: by their scheme only,
+  // so "http://elsewhere/?next=about:" is an address like any other.
+  if (address.starts_with("about:")) return NavigationDecision::letGo();
+  if (lowerCased(address.substr(0, 11)) == "javascript:") return NavigationDecision::letGo();
 
   const std::string_view url = stripped(address);
   const std::string lowerUrl = lowerCased(url);
@@ -206,7 +207,7 @@ NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::str
 }
 
 NavigationDecision decideFixedPageNavigation(std::string_view reference, std::string_view address) {
-  if (contains(address, "about:")) return NavigationDecision::letGo();
+  if (address.starts_with("about:")) return NavigationDecision::letGo();
 
   const std::string_view url = stripped(address);
   if (IsInBlockList(url)) return NavigationDecision::cancel();

@@ -69,6 +69,8 @@ struct NavigationDecision {
 };
 
 // The decision for `address` reported by the browser of `site` (wbsite1 .. wbsite10).
+// about: (in this letter case) and javascript: (in any) addresses load, recognised by their
+// scheme only.
 NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::string_view address);
 
 // The decision for `address` reported by the free-software, video or start-button browser,

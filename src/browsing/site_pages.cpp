@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
 #include "browsing/web_engine.h"
@@ -28,7 +28,8 @@ void fillPage(QWidget* page, QWidget* content) {
 
 SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent)
     : QObject(parent), c_(controls), context_(std::move(context)) {
-  webProfile_ = std::make_unique<BrowserProfile>([this] { return webProfileFolder(); });
+  webProfile_ = std::make_unique<BrowserProfile>(
+      [this] { return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()}; });
   for (int i = 0; i < settings::kSiteCount; ++i) {
     auto* browser =
         makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
@@ -71,11 +72,19 @@ std::array<EmbeddedBrowser*, 13> SitePages::allBrowsers() const {
   return all;
 }
 
-QString SitePages::webProfileFolder() const {
+QString SitePages::webProfileName() const {
   const QString program =
       QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
-  return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + program +
-         QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+  return program + QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+}
+
+QString SitePages::webProfileFolder() const {
+  return QString::fromStdString(context_.appDataFolder) + QLatin1Char('/') + webProfileName();
+}
+
+QString SitePages::webCacheFolder() const {
+  if (context_.cacheFolder.empty()) return webProfileFolder() + QStringLiteral("/cache");
+  return QString::fromStdString(context_.cacheFolder) + QLatin1Char('/') + webProfileName();
 }
 
 void SitePages::warmUp() {

@@ -45,6 +45,8 @@ struct SitePagesContext {
   std::string appDataFolder;
   // Opens an address in the user's default browser, outside the program.
   std::function<void(const QString&)> openOutside;
+  // Where the web caches go; empty keeps them inside the web profile folder.
+  std::string cacheFolder;
 };
 
 class SitePages : public QObject {
@@ -84,8 +86,12 @@ class SitePages : public QObject {
   // the browsers' own back and forward histories go too.
   void DeleteCache(const QDateTime& since);
 
-  // The folder of the copy's web profile: cookies, storage and cache.
+  // The folder of the copy's web profile: cookies and storage (and the caches, unless the
+  // copy keeps them in its cache folder).
   QString webProfileFolder() const;
+  // The web caches' folder: inside the profile folder, or under the copy's cache folder.
+  QString webCacheFolder() const;
+
   BrowserProfile& webProfile() { return *webProfile_; }
 
   EmbeddedBrowser* wbsite(int i) const { return wbsite_[static_cast<std::size_t>(i)]; }
@@ -102,6 +108,8 @@ class SitePages : public QObject {
   void siteShown(int i);
 
  private:
+  // The profile's folder name: the program's file name, BookID and "-web".
+  QString webProfileName() const;
   EmbeddedBrowser* makeBrowser(const QString& name, QWidget* page);
   bool DoHiddenUrl(int siteIndex);
   void wbCommandStateChange(int command, bool enable);

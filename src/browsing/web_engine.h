@@ -28,15 +28,25 @@ struct VisitedAddress {
   QDateTime when;
 };
 
+// Why a page's process ended.
+enum class PageProcessEnd { Normal, Abnormal, Crashed, Killed };
+
 // What a view tells its browser.
 struct WebViewHooks {
-  // Whether the user clicked or typed in the browser just now.
-  std::function<bool()> userActedRecently;
+  // Whether an input event of the user's in the browser waits to start a navigation; uses
+  // it up.
+  std::function<bool()> takeUserInput;
+  // The browser hands the user's mail links out itself: the engine must report a click on
+  // one (an address it can't load) instead of dropping it unasked.
+  bool reportsMailLinks = false;
   // Every navigation of the page and its frames before it happens; set `cancel` to stop it.
   std::function<void(const QUrl& url, const NavigationContext& context, bool& cancel)> navigationRequested;
   // The history can (no longer) go back or forward.
   std::function<void(bool enabled)> canGoBackChanged;
   std::function<void(bool enabled)> canGoForwardChanged;
+  // The page's process ended (crash, out of memory, killed): the view shows nothing until
+  // it is loaded again.
+  std::function<void(PageProcessEnd why, int exitCode)> processEnded;
 };
 
 // One page in its view.
@@ -78,13 +88,23 @@ class WebProfile {
                                     const std::vector<VisitedAddress>& moreAddresses) = 0;
 };
 
+// How the engine composites its pages. The program decides once per run
+// (browsing/graphics_choice.h) and the module is given that decision when it is loaded.
+enum class Compositing { OpenGl, Software };
+
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
-  // Readies the engine in the running application: the graphics it shares with the windows.
-  // Called once, before the first profile; the first makeProfile calls it when not done yet.
+  // Readies the engine in the running application: the graphics it shares with the windows,
+  // for the compositing it was loaded with. Called once, before the first profile; the first
+  // makeProfile calls it when not done yet.
   virtual void prepare() = 0;
-  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder) = 0;
+  // A profile keeping cookies and storage in `folder` and its caches in `cacheFolder`.
+  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) = 0;
+  // A profile keeping everything in `folder`, its caches in its "cache" folder.
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder) {
+    return makeProfile(folder, folder + QStringLiteral("/cache"));
+  }
   virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
 };
 
@@ -93,6 +113,10 @@ class WebEngineUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The run's compositing, set by the program before the engine is first used. A program that
+// doesn't set it (the tests) gets the same rule's answer when the module is loaded.
+void setEngineCompositing(Compositing compositing);
 
 // The engine, loading its module the first time; throws WebEngineUnavailable.
 WebEngine& webEngine();

@@ -1,23 +1,39 @@
 // Loads the web engine module the first time the program browses. A program that links the
 // module itself (the tests) has its entry point already; the program looks for the module
-// beside its executable, then where the build put it.
+// beside its executable, then in the installed toolkit's folder, and loads only a file that
+// root or its user owns and no one else can write, of its own version.
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
+#include "browsing/engine_module_places.h"
+#include "browsing/graphics_choice.h"
 #include "browsing/web_engine.h"
 #include "browsing/web_engine_module.h"
+#include "build_config.h"
+#include "platform/trusted_code_file.h"
 
 namespace vantor::browsing {
 namespace {
 
 WebEngine* loaded = nullptr;
 QtMessageHandler previousHandler = nullptr;
+std::optional<Compositing> runCompositing;
+
+Compositing compositingForTheModule() {
+  if (!runCompositing)
+    runCompositing = useSoftwareCompositing(std::getenv, gpuRenderNodeUsable()) ? Compositing::Software
+                                                                                : Compositing::OpenGl;
+  return *runCompositing;
+}
 
 // What the engine says when it is set up after the application, as the program means it to
 // be: it makes the graphics context it shares with the windows then.
@@ -40,12 +56,42 @@ void dropLateSetUpNotices(QtMsgType type, const QMessageLogContext& context, con
   }
 }
 
-QStringList modulePlaces() {
-  QStringList places;
-  const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-  if (!beside.isEmpty()) places << beside + QLatin1Char('/') + QLatin1String(kWebEngineModuleName);
-  places << QStringLiteral(VANTOR_WEB_ENGINE_MODULE);
-  return places;
+std::string programFolder() {
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath().toStdString();
+}
+
+// The module's entry point when `place` holds a module that may be loaded; else nothing, with
+// the reason added to `reasons`.
+WebEngineEntry loadFrom(const std::string& place, QStringList& reasons) {
+  const auto said = [&](const std::string& why) {
+    reasons << QString::fromStdString(place + ": " + why);
+  };
+  const platform::TrustedCodeFile file(place);
+  if (file.missing()) return nullptr;
+  if (!file.usable()) {
+    said("not loaded because " + file.reason());
+    return nullptr;
+  }
+  // The module stays loaded for the rest of the run: the engine can't be unloaded.
+  void* module = dlopen(file.loadPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    said(dlerror());
+    return nullptr;
+  }
+  auto* handshake = reinterpret_cast<WebEngineHandshake>(dlsym(module, kWebEngineHandshakeName));
+  auto* entry = reinterpret_cast<WebEngineEntry>(dlsym(module, kWebEngineEntryName));
+  if (!handshake || !entry) {
+    said("not the program's web engine module");
+    return nullptr;
+  }
+  const char* moduleVersion = nullptr;
+  const bool accepted = handshake(build::kVersion, &moduleVersion);
+  if (!accepted || !moduleVersion || std::strcmp(moduleVersion, build::kVersion) != 0) {
+    said("version " + std::string(moduleVersion ? moduleVersion : "unknown") +
+         " of the module does not go with version " + build::kVersion + " of the program");
+    return nullptr;
+  }
+  return entry;
 }
 
 WebEngine* load() {
@@ -55,19 +101,14 @@ WebEngine* load() {
   }();
   (void)filtering;
   if (auto* linked = reinterpret_cast<WebEngineEntry>(dlsym(RTLD_DEFAULT, kWebEngineEntryName)))
-    return linked();
+    return linked(compositingForTheModule());
   QStringList reasons;
-  for (const QString& place : modulePlaces()) {
-    if (!QFileInfo::exists(place)) continue;
-    // The module stays loaded for the rest of the run: the engine can't be unloaded.
-    void* module = dlopen(place.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      reasons << QString::fromLocal8Bit(dlerror());
-      continue;
-    }
-    if (auto* entry = reinterpret_cast<WebEngineEntry>(dlsym(module, kWebEngineEntryName)))
-      return entry();
-    reasons << place + QStringLiteral(": not the program's web engine module");
+  // A module found but refused ends the search: a trusted one elsewhere might be of another
+  // build, and the user should learn why the one beside the program was not taken.
+  for (const std::string& place :
+       engineModulePlaces(programFolder(), build::kInstalledModuleFolder, kWebEngineModuleName)) {
+    if (WebEngineEntry entry = loadFrom(place, reasons)) return entry(compositingForTheModule());
+    if (!reasons.isEmpty()) break;
   }
   if (reasons.isEmpty()) reasons << QStringLiteral("%1 was not found").arg(QLatin1String(kWebEngineModuleName));
   throw WebEngineUnavailable("The web browser part of the program could not be loaded: " +
@@ -75,6 +116,8 @@ WebEngine* load() {
 }
 
 }  // namespace
+
+void setEngineCompositing(Compositing compositing) { runCompositing = compositing; }
 
 WebEngine& webEngine() {
   if (!loaded) loaded = load();

@@ -15,13 +15,14 @@
 #include <QWebEngineView>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdlib>
+#include <cstring>
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
-#include "browsing/graphics_choice.h"
 #include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
+#include "build_config.h"
 
 // Qt's setter of the context shared with the windows; Qt's own modules (WebEngine, Quick)
 // set it through this exported function too.
@@ -51,16 +52,30 @@ void shareUnopenedContext() {
   qAddPostRoutine(dropUnopenedShareContext);
 }
 
+PageProcessEnd processEnd(QWebEnginePage::RenderProcessTerminationStatus status) {
+  switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+      return PageProcessEnd::Normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+      return PageProcessEnd::Abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+      return PageProcessEnd::Crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+      return PageProcessEnd::Killed;
+  }
+  return PageProcessEnd::Abnormal;
+}
+
 class QtWebProfile : public WebProfile {
  public:
-  explicit QtWebProfile(const QString& folder) {
+  QtWebProfile(const QString& folder, const QString& cacheFolder) {
     QDir().mkpath(folder);
     // The storage name only has to be unique per folder; the folder itself says where.
     const QString name = QString::fromLatin1(
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("vantor-") + name);
     profile_->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-    profile_->setCachePath(folder + QStringLiteral("/cache"));
+    profile_->setCachePath(cacheFolder);
     profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     traces_ = std::make_unique<RunTraces>(profile_.get());
@@ -84,22 +99,30 @@ class QtWebView : public WebView {
  public:
   QtWebView(QWebEngineProfile* profile, QWidget* parent, WebViewHooks hooks)
       : view_(new QWebEngineView(parent)) {
-    std::function<bool()> acted = std::move(hooks.userActedRecently);
-    if (!acted) acted = [] { return false; };
-    page_ = new BrowserPage(profile, std::move(acted), view_);
+    std::function<bool()> takeInput = std::move(hooks.takeUserInput);
+    if (!takeInput) takeInput = [] { return false; };
+    page_ = new BrowserPage(profile, std::move(takeInput), view_);
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to
     // the desktop by the engine itself. It does so only for the user's click and only once
     // acceptNavigationRequest has let it go, which the guard never does: the user's mail
-    // links are handed out by the guard instead. (With no such addresses allowed at all, the
-    // engine would drop even the user's mail link unasked.)
-    s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    // links are handed out by the guard instead. With no such addresses allowed at all, the
+    // engine drops even the user's mail link unasked, which is right for a browser that
+    // hands nothing out.
+    s->setUnknownUrlSchemePolicy(hooks.reportsMailLinks
+                                     ? QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction
+                                     : QWebEngineSettings::DisallowUnknownUrlSchemes);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     view_->setPage(page_);
     // Nine of the ten sites are hidden at any time: their drawing buffers go while hidden.
     releaseBuffersWhileHidden(view_);
+    QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
+                     [f = std::move(hooks.processEnded)](
+                         QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                       if (f) f(processEnd(status), exitCode);
+                     });
     QObject::connect(page_, &BrowserPage::navigationRequested, view_,
                      [f = std::move(hooks.navigationRequested)](
                          const QUrl& url, const NavigationContext& context, bool& cancel) {
@@ -120,9 +143,18 @@ class QtWebView : public WebView {
   void startRenderer() override { page_->runJavaScript(QString()); }
   bool canGoBack() const override { return view_->history()->canGoBack(); }
   bool canGoForward() const override { return view_->history()->canGoForward(); }
-  void back() override { view_->back(); }
-  void forward() override { view_->forward(); }
-  void reload() override { view_->reload(); }
+  void back() override {
+    page_->expectProgramNavigation();
+    view_->back();
+  }
+  void forward() override {
+    page_->expectProgramNavigation();
+    view_->forward();
+  }
+  void reload() override {
+    page_->expectProgramNavigation();
+    view_->reload();
+  }
   void stop() override { view_->stop(); }
   QUrl url() const override { return view_->url(); }
   bool isAudioMuted() const override { return page_->isAudioMuted(); }
@@ -143,10 +175,12 @@ class QtWebView : public WebView {
 
 class QtWebEngine : public WebEngine {
  public:
+  explicit QtWebEngine(Compositing compositing) : compositing_(compositing) {}
+
   void prepare() override {
     if (prepared_) return;
     prepared_ = true;
-    if (useSoftwareCompositing(std::getenv, gpuRenderNodeUsable())) {
+    if (compositing_ == Compositing::Software) {
       QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
       shareUnopenedContext();
     } else {
@@ -155,9 +189,10 @@ class QtWebEngine : public WebEngine {
     }
   }
 
-  std::unique_ptr<WebProfile> makeProfile(const QString& folder) override {
+  using WebEngine::makeProfile;
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) override {
     prepare();
-    return std::make_unique<QtWebProfile>(folder);
+    return std::make_unique<QtWebProfile>(folder, cacheFolder);
   }
 
   std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) override {
@@ -165,13 +200,19 @@ class QtWebEngine : public WebEngine {
   }
 
  private:
+  const Compositing compositing_;
   bool prepared_ = false;
 };
 
 }  // namespace
 }  // namespace vantor::browsing
 
-vantor::browsing::WebEngine* vantor_web_engine() {
-  static vantor::browsing::QtWebEngine engine;
+vantor::browsing::WebEngine* vantor_web_engine(vantor::browsing::Compositing compositing) {
+  static vantor::browsing::QtWebEngine engine(compositing);
   return &engine;
+}
+
+bool vantor_web_engine_handshake(const char* programVersion, const char** moduleVersion) {
+  if (moduleVersion) *moduleVersion = vantor::build::kVersion;
+  return programVersion && std::strcmp(programVersion, vantor::build::kVersion) == 0;
 }

@@ -21,6 +21,7 @@ Tqfindfrm::Tqfindfrm(QWidget* parent) : QDialog(parent, kDialogFlags & ~Qt::Wind
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(8, 37, 233, 23);
   Edit1->installEventFilter(this);
+  Label1->setBuddy(Edit1);
   SpeedButton2 = addButton(this, "SpeedButton2", "Cancel", QRect(99, 67, 70, 25));
   SpeedButton1 = addButton(this, "SpeedButton1", "OK", QRect(171, 67, 70, 25));
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

@@ -116,9 +116,22 @@ NoteEditor::NoteEditor(QWidget* parent, const Layout& layout, const Messages& me
   connect(rv, &QTextEdit::cursorPositionChanged, this, [this] { rvCurParaStyleChanged(); });
   btncancel = addButton(this, "btncancel", "Cancel", QRect(240, layout.buttons, 73, 25));
   btnok = addButton(this, "btnok", "OK", QRect(320, layout.buttons, 73, 25));
+  describeControls();
   connect(btnok, &QToolButton::clicked, this, [this] { btnokClick(); });
   connect(btncancel, &QToolButton::clicked, this, [this] { btncancelClick(); });
   btnNewClick();
+}
+
+// What a screen reader calls the fields and the toolbar's glyph buttons.
+void NoteEditor::describeControls() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {cbcat, "Category"},         {edtit, "Title"},          {eddesc, "Description"},
+      {rv, "Content"},             {btnNew, "New"},           {btnOpen, "Open a file"},
+      {btnSave, "Save to a file"}, {btnFont, "Font"},         {btnFontColor, "Font colour"},
+      {btnBold, "Bold"},           {btnItalic, "Italic"},     {btnUnderline, "Underline"},
+      {btnLeft, "Align left"},     {btnCenter, "Centre"},     {btnRight, "Align right"}};
+  for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
+  cbcat->lineEdit()->setAccessibleName(cbcat->accessibleName());  // the field inside the list
 }
 
 void NoteEditor::buildToolbar(int top) {

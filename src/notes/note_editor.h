@@ -107,6 +107,7 @@ class NoteEditor : public QDialog {
  private:
   void buildToolbar(int top);
   void fitStorageButtons();
+  void describeControls();
   void setFormattingEnabled(bool enabled);
   void applyCharFormat(const QTextCharFormat& format);
 

@@ -33,6 +33,7 @@ Tbizviewfrm::Tbizviewfrm(QWidget* parent) : QDialog(parent, kDialogFlags) {
   rv->setObjectName(QStringLiteral("rv"));
   rv->setGeometry(8, 48, 417, 289);
   rv->setReadOnly(true);
+  rv->setAccessibleName(QStringLiteral("Content"));
   btnprint = addButton(this, "btnprint", "Print", QRect(283, 342, 70, 25));
   SpeedButton1 = addButton(this, "SpeedButton1", "Exit", QRect(355, 342, 70, 25));
   connect(btnprint, &QToolButton::clicked, this, [this] { btnprintClick(); });

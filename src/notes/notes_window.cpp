@@ -129,6 +129,7 @@ void Tbizfrm::buildControls() {
       QStringLiteral("Repeat the FIND operation and find the next Jotlet that matches"));
   SpeedButton1 = addButton(Panel1, "SpeedButton1", nullptr, QRect(240, 1, 23, 25));
   SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  describeControls();
   rv = new QTextEdit(this);
   rv->setObjectName(QStringLiteral("rv"));
   rv->hide();
@@ -143,6 +144,17 @@ void Tbizfrm::buildControls() {
   connect(btnfindnext, &QToolButton::clicked, this,
           [this] { guarded([this] { btnfindnextClick(); }); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { close(); });
+}
+
+// What a screen reader calls the controls that show no text of their own; the others speak
+// their text, and their tooltips describe them.
+void Tbizfrm::describeControls() {
+  tv->setAccessibleName(QStringLiteral("Jotlets by category"));
+  tv->setAccessibleDescription(QStringLiteral("Categories, each with the titles of its Jotlets. Enter opens the "
+                                              "highlighted Jotlet's content."));
+  btndel->setAccessibleName(QStringLiteral("Delete"));
+  SpeedButton1->setAccessibleName(QStringLiteral("Close"));
+  SpeedButton1->setToolTip(QStringLiteral("Close the Jotlets window"));
 }
 
 void Tbizfrm::Forminit(const std::string& tablePath) {

@@ -97,6 +97,7 @@ class Tbizfrm : public QDialog {
   void placeInSiteArea();
   // The window manager frames the window only once it is shown: placed again by that frame.
   void placeByFrameOnce();
+  void describeControls();
   // Disabling the window greys its controls and keeps it from closing; its child windows
   // (the viewer, the confirmations) stay usable.
   void setFormEnabled(bool enabled);

@@ -57,6 +57,9 @@ Tstartpwfrm::Tstartpwfrm(QWidget* parent)
   SpeedButton1 = speedButton(this, "SpeedButton1", "OK", 175);
   connect(SpeedButton2, &QToolButton::clicked, this, &Tstartpwfrm::SpeedButton2Click);
   connect(SpeedButton1, &QToolButton::clicked, this, &Tstartpwfrm::SpeedButton1Click);
+  // The buttons take no focus, so Enter in the field is how the keyboard reaches OK.
+  connect(edpw, &QLineEdit::returnPressed, this, &Tstartpwfrm::SpeedButton1Click);
+  Label1->setBuddy(edpw);
 
   FormCreate();
 }

@@ -98,6 +98,9 @@ void Tsiteurlfrm::buildControls() {
     Label[i] = makeLabel(this, QStringLiteral("Label%1").arg(n),
                          QStringLiteral("ToolTip Text %1:").arg(n), top + kNameRowOffset);
     tt[i] = makeField(this, QStringLiteral("tt%1").arg(n), top + kNameRowOffset);
+    // Screen readers name each field after its label.
+    lurl[i]->setBuddy(url[i]);
+    Label[i]->setBuddy(tt[i]);
   }
   SpeedButton2 = makeButton(this, "SpeedButton2", "Apply", 377);
   SpeedButton1 = makeButton(this, "SpeedButton1", "Close", 461);

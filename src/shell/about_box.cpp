@@ -90,6 +90,9 @@ void Taboutfrm::buildControls() {
   aboutbanner->setPixmap(builtInBanner());
   aboutbanner->setCursor(Qt::PointingHandCursor);
   aboutbanner->installEventFilter(this);
+  aboutbanner->setAccessibleName(QStringLiteral("Banner of Vantor Software"));
+  aboutbanner->setAccessibleDescription(QStringLiteral("Opens the maker's shop in your web browser"));
+  Label2->setAccessibleDescription(QStringLiteral("Opens the maker's tool's home page in your web browser"));
 
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -246,7 +246,8 @@ std::string desktopEntryText(const ShortcutProperties& properties) {
   text += "Type=Application\n";
   text += "Version=1.0\n";
   text += "Name=" + name + "\n";
-  text += "Comment=" + name + "\n";
+  // No Comment: the shortcut has nothing to add to the title, and one that repeats it is
+  // what desktop checkers warn about.
   text += "Exec=" + escapeDesktopString(quoteExecArgument(exe)) + "\n";
   text += "Path=" + escapeDesktopString(folder) + "\n";
   text += std::string("Icon=") + kProgramIconName + "\n";

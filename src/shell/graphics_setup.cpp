@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "browsing/graphics_choice.h"
+#include "browsing/web_engine.h"
 
 namespace vantor::shell {
 
@@ -13,8 +14,11 @@ constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
 }
 
 GraphicsSetup::GraphicsSetup() {
+  const bool software = browsing::useSoftwareCompositing(std::getenv, browsing::gpuRenderNodeUsable());
+  browsing::setEngineCompositing(software ? browsing::Compositing::Software
+                                          : browsing::Compositing::OpenGl);
+  if (!software) return;
   if (qEnvironmentVariableIsSet(kGlIntegration)) return;  // the user's choice stands
-  if (!browsing::useSoftwareCompositing(std::getenv, browsing::gpuRenderNodeUsable())) return;
   withoutOpenGl_ = true;
   qputenv(kGlIntegration, "none");
 }

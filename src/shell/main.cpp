@@ -1,5 +1,10 @@
 // Vantor Connector: one copy per user session; the main window is the whole program.
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "shell/command_line.h"
 #include "shell/engine_warm_up.h"
 #include "shell/graphics_setup.h"
 #include "shell/main_window.h"
@@ -8,6 +13,13 @@
 #include "shell/vantor_application.h"
 
 int main(int argc, char** argv) {
+  // --help and --version need nothing of the desktop: answered first.
+  const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+  const std::string name = slash ? slash + 1 : (argc > 0 && *argv[0] ? argv[0] : "vantor");
+  if (auto text = vantor::shell::informationAsked(argc, argv, name)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
   vantor::shell::GraphicsSetup graphics;

@@ -27,10 +27,12 @@
 #include "browsing/site_pages.h"
 #include "privacy/panic_guard.h"
 #include "privacy/startup_check.h"
+#include "platform/copy_folders.h"
 #include "platform/user_folders.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
+#include "shell/bar_texts.h"
 #include "shell/window_geometry.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
@@ -56,7 +58,18 @@ bool fileExists(const std::string& path) {
 ShellEnvironment ShellEnvironment::fromSystem() {
   ShellEnvironment env;
   env.executablePath = platform::executablePath();
-  env.programFolder = platform::programFolder();
+  // An installed copy keeps its files in the user's data folder (made 0700), not beside itself.
+  const platform::CopyFolders folders = platform::copyFolders(platform::thisCopyPlace());
+  try {
+    if (folders.installed) {
+      platform::ensureFolder(folders.files);
+      platform::ensureFolder(folders.cache);
+    }
+  } catch (const std::system_error&) {
+    // Left to the first file written there, whose error names the folder.
+  }
+  env.programFolder = folders.files;
+  env.cacheFolder = folders.cache;
   env.appDataFolder = platform::appDataFolder();
   env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
@@ -197,8 +210,10 @@ void TForm1::locateSettingsArchive() {
 void TForm1::GetSiteInfo() {
   const auto tooltips = settings::GetSiteInfo(zip, SettingsArchivePath, BrandingSettings);
   if (!tooltips) return;
-  for (int n = 1; n <= settings::kSiteCount; ++n)
+  for (int n = 1; n <= settings::kSiteCount; ++n) {
     siteButton(n)->setToolTip(ui::fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
+    siteButton(n)->setAccessibleName(siteButtonName(n, ui::fromAnsi(BrandingSettings.site(n).SiteText)));
+  }
 }
 
 void TForm1::GetBranding() {
@@ -291,6 +306,7 @@ void TForm1::Restart() {
   sitePages_->FreePageLoaded = false;
   sitePages_->VideoPageLoaded = false;
   FormResize();
+  btnstart->setFocus(Qt::OtherFocusReason);
 }
 
 // The start button shows the bar, then the start-button page when it is switched on and its

@@ -47,6 +47,8 @@ struct ShellEnvironment {
   std::string executablePath;
   std::string programFolder;
   std::string appDataFolder;
+  // Where the web caches go; empty keeps them in the web profile folder.
+  std::string cacheFolder;
   // The first run's questions for a new panic password.
   privacy::NewPanicPasswordQuestions newPanicPassword;
   // Answers the archive store's question for another password; nothing for Cancel.
@@ -148,10 +150,17 @@ class TForm1 : public QWidget {
  private:
   void buildPages();
   void buildStartPage();
+  void describeStartPage();
   void buildButtonBar();
   void buildBrowsers();
   void buildTrayIcon();
-  QToolButton* addBarButton(const char* name, int x, int top, int width, int height, const char* tooltip);
+  QToolButton* addBarButton(const char* name, int x, int top, int width, int height);
+  void applyBarTexts();
+  // Keyboard use of the bar: F6 between the page and the bar, arrows along the bar, Ctrl+L.
+  void buildBarKeyboard();
+  void focusPageInFront();
+  void focusBar();
+  void lockVaultNow();
   void loadDecoyPicture();
   void locateSettingsArchive();
   void applyCaptionAndLabels();

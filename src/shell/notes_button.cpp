@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "notes/notes_windows.h"
 #include "settings/notes_table_path.h"

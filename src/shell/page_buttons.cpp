@@ -21,7 +21,8 @@ void TForm1::buildBrowsers() {
   controls.btnwbfor = btnwbfor;
   sitePages_ = std::make_unique<browsing::SitePages>(
       controls, browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath,
-                                           env_.programFolder, env_.appDataFolder, env_.openOutside});
+                                           env_.programFolder, env_.appDataFolder, env_.openOutside,
+                                           env_.cacheFolder});
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
   for (int i = 0; i < settings::kSiteCount; ++i)

@@ -114,6 +114,22 @@ void TForm1::buildStartPage() {
   btnaddme->setGeometry(0, 0, 128, 27);
   btnaddme->setCursor(Qt::PointingHandCursor);
   connect(btnaddme, &QPushButton::clicked, this, [this] { btnaddmeClick(); });
+  describeStartPage();
+}
+
+// What a screen reader says of the start page's pictures and its description box; the
+// labels and buttons speak their own text. "Click to Start" answers Enter.
+void TForm1::describeStartPage() {
+  bgimage->setAccessibleName(QStringLiteral("Background picture"));
+  mainbanner->setAccessibleName(QStringLiteral("Banner of the provider of this software"));
+  mainbanner->setAccessibleDescription(QStringLiteral("Opens the provider's web site in your web browser"));
+  memodesc->setAccessibleName(QStringLiteral("Description"));
+  imghidden->setAccessibleName(QStringLiteral("Picture"));
+  btnstart->setDefault(true);
+  btnstart->setAccessibleDescription(QStringLiteral("Shows the button bar and the first site"));
+  btnaddme->setAccessibleDescription(QStringLiteral("Puts a launcher for this program on the desktop"));
+  setTabOrder(btnstart, btnaddme);
+  setTabOrder(btnaddme, memodesc);
 }
 
 void TForm1::mainbannerClick() {

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "ui/label_style.h"
 #include "update/exit_check.h"
 

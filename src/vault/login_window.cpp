@@ -268,8 +268,9 @@ void Tloginpwfrm::showPassword(bool shown) {
   edpw->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
   actshowpw->setChecked(shown);
   actshowpw->setIcon(eyeGlyph(shown));
-  actshowpw->setToolTip(shown ? QStringLiteral("Hide the password")
-                              : QStringLiteral("Show the password"));
+  // The eye's text names it for screen readers; the tooltip says the same.
+  actshowpw->setText(shown ? QStringLiteral("Hide the password") : QStringLiteral("Show the password"));
+  actshowpw->setToolTip(actshowpw->text());
 }
 
 std::optional<int> Tloginpwfrm::siteInFront() const {

@@ -17,7 +17,7 @@
 #include "support/local_http_server.h"
 #include "browsing/browser_profile.h"
 #include "browsing/disk_cache.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/run_traces.h"
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"

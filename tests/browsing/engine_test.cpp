@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/local_http_server.h"
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "shell/main_window.h"
 #include "support/branded_copy.h"
@@ -49,6 +49,24 @@ class EngineTest : public ::testing::Test {
 
   static void clickLink(browsing::EmbeddedBrowser* browser, const char* id) {
     browser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+  }
+
+  // The user's own click on a link, as the window system delivers it: what a new window
+  // needs to open.
+  static void userClickLink(browsing::EmbeddedBrowser* browser, const char* id) {
+    QPoint centre;
+    bool found = false;
+    browser->view()->page()->runJavaScript(
+        QStringLiteral("(function(){ var r = document.getElementById('%1').getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            .arg(id),
+        [&](const QVariant& value) {
+          const QVariantList xy = value.toList();
+          if (xy.size() == 2) centre = QPoint(xy[0].toInt(), xy[1].toInt());
+          found = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kLoadTimeoutMs));
+    QTest::mouseClick(browser->view()->focusProxy(), Qt::LeftButton, {}, centre);
   }
 };
 
@@ -103,8 +121,9 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   EXPECT_EQ(copy.openedOutside.back().toStdString(), at("other.test", ""));
   QTest::qWait(300);
   EXPECT_EQ(site->currentAddress().toStdString(), at("site.test", "/home"));
-  // target=_blank opens in the same browser.
-  clickLink(site, "blank");
+  // target=_blank opens in the same browser when the user clicks it.
+  QTest::qWait(300);  // the page is painted and takes input
+  userClickLink(site, "blank");
   ASSERT_TRUE(waitForAddress(site, at("site.test", "/blank")));
 
   // Back and forward follow the history through the shared buttons.

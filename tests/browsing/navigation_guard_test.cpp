@@ -8,6 +8,7 @@
 
 using vantor::browsing::decideFixedPageNavigation;
 using vantor::browsing::decideSiteNavigation;
+using vantor::browsing::decideWebOnlyNavigation;
 using vantor::browsing::NavigationContext;
 using vantor::browsing::NavigationDecision;
 using vantor::browsing::NavigationGuard;
@@ -30,7 +31,7 @@ const NavigationContext kClick{true, true, false};        // the user, in the pa
 const NavigationContext kPageScript{true, false, false};  // the page itself
 const NavigationContext kFrameClick{false, true, false};  // the user, inside a frame
 const NavigationContext kFrameLoad{false, false, false};  // a frame the page loads
-const NavigationContext kRedirect{true, false, true};     // the server, for the page
+const NavigationContext kRedirect{true, false, true};  // server, meta refresh, script in load
 const NavigationContext kFrameRedirect{false, false, true};
 
 SiteSlot siteAt(std::string url, bool inside = false) {
@@ -81,12 +82,19 @@ TEST(NavigationGuard, OnlyWebAndClickedMailAddressesLeave) {
       {"data in the page", "data:text/html,<b>x</b>", kPageScript, kCancel, &site},
       {"data clicked in the page", "data:text/html,<b>x</b>", kClick, kCancel, &site},
       {"data in a frame", "data:text/html,<b>x</b>", kFrameLoad, kLetGo, &site},
-      {"redirect to another site", "https://login.test/sso", kRedirect, kLetGo, &site},
-      {"redirect of a frame", "https://cdn.test/x", kFrameRedirect, kLetGo, &site},
+      {"redirect to the own site", "https://site.test/next", kRedirect, kLetGo, &site},
+      {"redirect of a page load nobody started", "https://login.test/sso", kRedirect, kCancel,
+       &site},
+      {"redirect of a frame to another site", "https://cdn.test/x", kFrameRedirect, kCancel,
+       &site},
+      {"redirect of a frame to a data page", "data:text/html,x", kFrameRedirect, kCancel, &site},
       {"redirect to a custom scheme", "someapp://run", kRedirect, kCancel, &site},
+      {"redirect to a mail address", "mailto:me@site.test", kRedirect, kCancel, &site},
       {"redirect to the ad server", "https://ib.adnxs.com/x", kRedirect, kCancel, &site},
+      {"mail link with other fields", "mailto:me@site.test?attach=/etc/passwd&subject=Hi",
+       kClick, outside("mailto:me@site.test?subject=Hi"), &site},
       {"roaming site: foreign frame", "https://ads.test/", kFrameLoad, kLetGo, &roaming},
-      {"roaming site: mail link clicked", "mailto:me@site.test", kClick,
+      {"roaming site: mail link clicked", "mailto:me@site.test?Bcc=x@evil.test", kClick,
        outside("mailto:me@site.test"), &roaming},
       {"roaming site: mail from a script", "mailto:me@site.test", kPageScript, kCancel, &roaming},
       {"roaming site: custom scheme clicked", "someapp://run", kClick, kCancel, &roaming},
@@ -107,31 +115,86 @@ TEST(NavigationGuard, OnlyWebAndClickedMailAddressesLeave) {
   }
 }
 
-// A page that keeps moving itself to the same foreign address opens it once per page load;
-// the user's own clicks are never held back.
-TEST(NavigationGuard, PageHandsOutEachAddressOncePerLoad) {
+// What a page hands out without the user's input, over a run of navigations in one
+// browser: one address per page load the user (or the program) started, whatever the
+// address; redirects only for a load the user started, within the same one hand-out.
+TEST(NavigationGuard, HandOutsWithoutInputAreOnePerUserStartedLoad) {
+  struct Step {
+    const char* address;
+    NavigationContext context;
+    NavigationDecision expected;
+  };
+  struct Scenario {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Scenario scenarios[] = {
+      {"a page floods without input",
+       {{"https://site.test/home", kClick, kLetGo},
+        {"https://login.test/", kPageScript, outside("https://login.test")},
+        {"https://other.test/", kPageScript, kCancel},
+        {"https://login.test/", kPageScript, kCancel},
+        {"https://third.test/a", kClick, outside("https://third.test/a")},
+        {"https://third.test/a", kClick, outside("https://third.test/a")},
+        {"https://fourth.test/", kPageScript, kCancel}}},
+      {"frames, own redirects and the page's own moves give no new hand-out",
+       {{"https://site.test/home", kClick, kLetGo},
+        {"https://login.test/", kPageScript, outside("https://login.test")},
+        {"https://site.test/frame", kFrameLoad, kLetGo},
+        {"https://site.test/next", kRedirect, kLetGo},
+        {"https://site.test/again", kPageScript, kLetGo},
+        {"https://other.test/", kPageScript, kCancel},
+        {"https://site.test/page2", kClick, kLetGo},
+        {"https://other.test/", kPageScript, outside("https://other.test")}}},
+      {"a redirect of the user's load goes out once",
+       {{"https://site.test/go", kClick, kLetGo},
+        {"https://login.test/sso", kRedirect, outside("https://login.test/sso")},
+        {"https://other.test/", kRedirect, kCancel},
+        {"https://other.test/", kPageScript, kCancel}}},
+      {"a redirect of the page's own load stays in",
+       {{"https://site.test/home", kClick, kLetGo},
+        {"https://site.test/next", kPageScript, kLetGo},
+        {"https://login.test/", kRedirect, kCancel},
+        {"https://login.test/", kPageScript, outside("https://login.test")}}},
+  };
   const SiteSlot site = siteAt("https://site.test/");
   const NavigationGuard::Policy policy = [&](std::string_view a) {
     return decideSiteNavigation(site, a);
   };
-  NavigationGuard guard;
-  const auto decide = [&](const char* address, const NavigationContext& context) {
-    return guard.decide(address, context, policy);
+  for (const Scenario& scenario : scenarios) {
+    NavigationGuard guard;
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+      const Step& step = scenario.steps[i];
+      EXPECT_EQ(guard.decide(step.address, step.context, policy), step.expected)
+          << scenario.what << ", step " << i + 1 << ": " << step.address;
+    }
+  }
+}
+
+// A browser with no site of its own (the news window) loads the web and hands nothing out.
+TEST(NavigationGuard, BrowserWithoutSiteLoadsOnlyTheWeb) {
+  struct Case {
+    const char* address;
+    NavigationContext context;
+    NavigationDecision expected;
   };
-  EXPECT_EQ(decide("https://site.test/home", kClick), kLetGo);
-  EXPECT_EQ(decide("https://login.test/", kPageScript), outside("https://login.test"));
-  EXPECT_EQ(decide("https://login.test/", kPageScript), kCancel);
-  EXPECT_EQ(decide("https://login.test", kPageScript), kCancel) << "the same address stripped";
-  EXPECT_EQ(decide("https://other.test/", kPageScript), outside("https://other.test"));
-  EXPECT_EQ(decide("https://login.test/", kClick), outside("https://login.test"));
-  EXPECT_EQ(decide("https://login.test/", kClick), outside("https://login.test"));
-  // A frame of the same page loading, or a redirect, is no new page load.
-  EXPECT_EQ(decide("https://site.test/frame", kFrameLoad), kLetGo);
-  EXPECT_EQ(decide("https://site.test/next", kRedirect), kLetGo);
-  EXPECT_EQ(decide("https://login.test/", kPageScript), kCancel);
-  // The next page of the site is a new page load.
-  EXPECT_EQ(decide("https://site.test/next", kClick), kLetGo);
-  EXPECT_EQ(decide("https://login.test/", kPageScript), outside("https://login.test"));
+  const Case cases[] = {
+      {"https://news.test/", kClick, kLetGo},
+      {"http://elsewhere.test/a", kPageScript, kLetGo},
+      {"https://elsewhere.test/", kRedirect, kLetGo},
+      {"about:blank", kFrameLoad, kLetGo},
+      {"mailto:me@news.test?attach=/etc/passwd", kClick, kCancel},
+      {"someapp://run", kClick, kCancel},
+      {"smb://server/share", kClick, kCancel},
+      {"file:///etc/passwd", kClick, kCancel},
+      {"data:text/html,x", kFrameLoad, kCancel},
+      {"blob:https://news.test/1", kFrameLoad, kCancel},
+  };
+  for (const Case& c : cases) {
+    NavigationGuard guard;
+    EXPECT_EQ(guard.decide(c.address, c.context, decideWebOnlyNavigation), c.expected)
+        << c.address;
+  }
 }
 
 }  // namespace

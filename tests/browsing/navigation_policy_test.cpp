@@ -195,7 +195,12 @@ TEST(NavigationPolicy, DecidesEveryBrowsersNavigation) {
        outside("http://xn--bchr-jua.example")},
 
       {"about: loads", &plain, nullptr, "about:blank", kLetGo},
-      {"about: anywhere", &plain, nullptr, "http://other.test/?next=about:", kLetGo},
+      {"about: only as the scheme", &plain, nullptr, "http://other.test/?next=about:",
+       outside("http://other.test/?next=about:")},
+      {"javascript: only as the scheme", &plain, nullptr, "http://other.test/#javascript:x",
+       outside("http://other.test/#javascript:x")},
+      {"about: after blanks is no scheme", &plain, nullptr, " about:blank",
+       outside(" about:blank")},
       {"ABOUT: is an address", &plain, nullptr, "ABOUT:blank", outside("ABOUT:blank")},
       {"javascript: any case", &plain, nullptr, "JavaScript:void(0)", kLetGo},
 
@@ -224,6 +229,8 @@ TEST(NavigationPolicy, DecidesEveryBrowsersNavigation) {
        outside("https://other.test/a")},
       {"fixed: about:", nullptr, &reference, "about:blank", kLetGo},
       {"fixed: ABOUT:", nullptr, &reference, "ABOUT:blank", outside("ABOUT:blank")},
+      {"fixed: about: only as the scheme", nullptr, &reference, "https://other.test/?about:",
+       outside("https://other.test/?about:")},
       {"fixed: javascript: is an address", nullptr, &reference, "javascript:void(0)",
        outside("javascript:void(0)")},
       {"fixed: blocked", nullptr, &reference, blocked, kCancel},

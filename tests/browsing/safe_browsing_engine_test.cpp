@@ -3,7 +3,6 @@
 // and sign-in. Host names under .test all resolve to loopback.
 
 #include <gtest/gtest.h>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,95 +13,18 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "browsing/browser_profile.h"
-#include "browsing/embedded_browser.h"
-#include "browsing/navigation_policy.h"
-#include "support/local_http_server.h"
+#include "browser_test_fixture.h"
+#include "browsing/download_name.h"
+#include "browsing/mail_link.h"
 #include "support/modal_watcher.h"
-#include "support/test_support.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
-// Records what the engine would hand to the desktop for a scheme it can't load itself.
-class DesktopRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  std::vector<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened.push_back(url); }
-};
-
 namespace {
 
-constexpr int kTimeoutMs = 20000;
-
-std::string html(const std::string& body, const std::string& headers = "") {
-  return httpResponse(200, "<html><body style='margin:0'>" + body + "</body></html>",
-                      "Content-Type: text/html\r\n" + headers);
-}
-
-// A link filling the top-left corner of the page, where the test clicks.
-std::string cornerLink(const std::string& href) {
-  return "<a id='corner' href='" + href +
-         "' style='display:block;position:absolute;left:0;top:0;width:300px;height:80px'>go</a>";
-}
-
-class SafeBrowsingTest : public ::testing::Test {
- protected:
-  SafeBrowsingTest() {
-    site.SiteUrl = at("site.test", "/home");
-    browser.setNavigationRules(
-        [this](std::string_view address) { return browsing::decideSiteNavigation(site, address); },
-        [this](const std::string& address) { handedOut.push_back(address); });
-    browser.resize(800, 600);
-    browser.show();
-    for (const char* scheme : {"someapp", "smb", "mailto"})
-      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
-  }
-  ~SafeBrowsingTest() override {
-    for (const char* scheme : {"someapp", "smb", "mailto"})
-      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    browser.releaseView();
-  }
-
-  std::string at(const std::string& host, const std::string& path) {
-    return "http://" + host + ":" + port + path;
-  }
-  int requestsFor(const std::string& path) {
-    int count = 0;
-    for (const auto& head : server.requests())
-      if (head.rfind("GET " + path + " ", 0) == 0) ++count;
-    return count;
-  }
-  bool load(const std::string& address) {
-    browser.navigate(QString::fromStdString(address));
-    return showing(address);
-  }
-  bool showing(const std::string& address) {
-    return QTest::qWaitFor(
-        [&] { return browser.hasView() && browser.currentAddress().toStdString() == address; },
-        kTimeoutMs);
-  }
-  // A click of the user's, as the window system delivers it, at the page's top-left corner.
-  void clickCorner() {
-    QTest::qWait(500);  // the page is painted and takes input
-    QWidget* target = browser.view()->focusProxy();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
-  }
-
-  LocalHttpServer server;
-  std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
-  TempDir dir;
-  browsing::BrowserProfile profile{[this] { return QString::fromStdString(dir.file("web")); }};
-  browsing::EmbeddedBrowser browser{QStringLiteral("wbsite1"), [this] { return profile.get(); }};
-  settings::SiteSlot site;
-  std::vector<std::string> handedOut;
-  DesktopRecorder desktop;
-};
+constexpr int kTimeoutMs = kEngineTimeoutMs;
+using SafeBrowsingTest = BrowserTest;
 
 }  // namespace
 
@@ -167,24 +89,76 @@ TEST_F(SafeBrowsingTest, UsersMailLinkIsHandedOutAndNoProgramStarted) {
   EXPECT_EQ(browser.currentAddress().toStdString(), at("site.test", "/home"));
 }
 
-// The engine asks about server redirects; one that follows a navigation that was let go
-// loads inside, on whatever web host the server names. One to a custom scheme goes nowhere.
-TEST_F(SafeBrowsingTest, ServerRedirectOfAnAllowedNavigationLoadsInside) {
-  server.routeBytes("/go",
-                    httpResponse(302, "", "Location: " + at("login.test", "/signin") + "\r\n"));
-  server.routeBytes("/signin", html("sign in"));
-  server.routeBytes("/custom", httpResponse(302, "", "Location: someapp://run\r\n"));
-  server.routeBytes("/home", html("home"));
-  ASSERT_TRUE(load(at("site.test", "/home")));
-  browser.navigate(QString::fromStdString(at("site.test", "/go")));
-  ASSERT_TRUE(showing(at("login.test", "/signin")));
-  EXPECT_EQ(requestsFor("/signin"), 1);
-
-  browser.navigate(QString::fromStdString(at("site.test", "/custom")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/custom") == 1; }, kTimeoutMs));
-  QTest::qWait(800);
-  EXPECT_TRUE(handedOut.empty());
-  EXPECT_TRUE(desktop.opened.empty());
+// Pages that try to take the browser elsewhere, one row each, loaded by the program (the
+// user's click on the site button): no foreign page loads inside (the server sees no
+// request for the foreign host), nothing reaches the desktop opener, and what is handed
+// out stays within one address per page load plus one per real input event.
+TEST_F(SafeBrowsingTest, HostilePagesLoadNothingForeignAndHandOutLittle) {
+  const std::string evil = at("evil.test", "");
+  std::string longBody(200000, 'A');
+  struct Case {
+    const char* what;
+    std::string page;  // the body of the page, or a whole response starting "HTTP/"
+    bool click;        // the user clicks once on the page's corner after it loaded
+    std::vector<std::string> expected;
+  };
+  const std::string cornerDiv =
+      "<div id='d' style='position:absolute;left:0;top:0;width:300px;height:80px'>x</div>";
+  const std::string flood =
+      "var n = 0; function flood(){ if (n < 12) { location.href = '" + evil +
+      "/f' + n; window.open('" + evil + "/w' + n); n++; setTimeout(flood, 80); } }";
+  const Case cases[] = {
+      {"server redirect to another site",
+       httpResponse(302, "", "Location: " + evil + "/redirected\r\n"), false,
+       {evil + "/redirected"}},
+      {"meta refresh to another site",
+       "<meta http-equiv='refresh' content='0;url=" + evil + "/meta'>", false, {evil + "/meta"}},
+      {"script replacing the page during load",
+       "<script>location.replace('" + evil + "/replace');</script>", false,
+       {evil + "/replace"}},
+      {"own frame redirecting to another site", "<iframe src='/frame-redirect'></iframe>", false,
+       {}},
+      {"about: in the query", "<script>setTimeout(function(){ location.href = '" + evil +
+                                  "/?x=about:'; }, 100);</script>",
+       false, {evil + "/?x=about:"}},
+      {"javascript: in the fragment", "<script>setTimeout(function(){ location.href = '" + evil +
+                                          "/#javascript:x'; }, 100);</script>",
+       false, {evil + "/#javascript:x"}},
+      {"flood without input", "<script>" + flood + " setTimeout(flood, 50);</script>", false,
+       {evil + "/f0"}},
+      {"one click on a plain element, then a flood and a mail with attachments",
+       cornerDiv + "<script>" + flood +
+           " document.getElementById('d').onclick = function(){ location.href = "
+           "'mailto:victim@x.test?attach=/etc/passwd&attachment=file:///root/.ssh/id_rsa&body=" +
+           longBody + "'; setTimeout(flood, 300); };</script>",
+       true,
+       {"mailto:victim@x.test?body=" + std::string(browsing::kMaxMailLinkLength - 26, 'A'),
+        evil + "/f0"}},
+      {"window.open in a click handler and without one",
+       cornerDiv + "<script>window.open('" + evil +
+           "/unasked'); document.getElementById('d').onclick = function(){ window.open('" + evil +
+           "/asked'); };</script>",
+       true, {evil + "/asked"}},
+  };
+  server.routeBytes("/frame-redirect", httpResponse(302, "", "Location: " + evil + "/framed\r\n"));
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "/hostile" + std::to_string(++row);
+    server.routeBytes(path, c.page.rfind("HTTP/", 0) == 0 ? c.page : html(c.page));
+    handedOut.clear();
+    browser.navigate(QString::fromStdString(at("site.test", path)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor(path) == 1; }, kTimeoutMs));
+    QTest::qWait(1500);
+    if (c.click) {
+      clickCorner();
+      QTest::qWait(2000);
+    }
+    EXPECT_EQ(handedOut, c.expected);
+    EXPECT_EQ(requestsForHost("evil.test"), 0);
+    EXPECT_EQ(browser.currentAddress().toStdString().find("evil.test"), std::string::npos);
+  }
+  EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front().toString().toStdString();
 }
 
 // Loading a file asks where to save it, in the download folder under the server's name,
@@ -237,6 +211,59 @@ TEST_F(SafeBrowsingTest, DownloadAsksWhereAndSaysWhenSaved) {
   EXPECT_EQ(readFile(target), "kept");
 }
 
+// Names a server or a page suggests that would put the file elsewhere, or hide or disguise
+// it: each is offered, and saved as offered, as a plain name in the download folder.
+TEST_F(SafeBrowsingTest, DownloadNamesStayInTheDownloadFolder) {
+  const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  const std::string content = "#!/bin/sh\necho owned\n";
+  struct Case {
+    const char* what;
+    std::string route;  // what the page's link points to
+    std::string page;   // the page with the link in its corner
+  };
+  const auto attachment = [&](const std::string& disposition) {
+    return httpResponse(200, content,
+                        "Content-Type: application/octet-stream\r\nContent-Disposition: " +
+                            disposition + "\r\n");
+  };
+  server.routeBytes("/up", attachment("attachment; filename=\"../.config/autostart/update.desktop\""));
+  server.routeBytes("/abs", attachment("attachment; filename=\"/tmp/vantor-absolute.sh\""));
+  server.routeBytes("/esc", attachment("attachment; filename*=UTF-8''%1B%5B31m%E2%80%AEfdp.sh"));
+  server.routeBytes("/long", attachment("attachment; filename=\"" + std::string(430, 'n') + ".txt\""));
+  server.routeBytes("/plain", httpResponse(200, content, "Content-Type: application/octet-stream\r\n"));
+  server.routeBytes("/attr", html("<a href='/plain' download='../../.bashrc' style='display:block;"
+                                  "position:absolute;left:0;top:0;width:300px;height:80px'>x</a>"));
+  QString suggested;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return true;
+    suggested = dialog->selectedFiles().value(0);
+    static_cast<QDialog*>(dialog)->accept();  // Save, as offered
+    return true;
+  });
+  server.routeBytes("/home", html("home"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  for (const char* route : {"/up", "/abs", "/esc", "/long", "/attr"}) {
+    SCOPED_TRACE(route);
+    suggested.clear();
+    if (std::string(route) == "/attr") {
+      ASSERT_TRUE(load(at("site.test", "/attr")));
+      clickCorner();
+    } else {
+      browser.navigate(QString::fromStdString(at("site.test", route)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !suggested.isEmpty(); }, kTimeoutMs));
+    const QFileInfo offered(suggested);
+    EXPECT_EQ(offered.absolutePath(), downloads.absolutePath());
+    const std::string name = offered.fileName().toStdString();
+    EXPECT_EQ(browsing::safeDownloadName(name), name) << "not a plain name: " << name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(suggested); }, kTimeoutMs));
+    EXPECT_TRUE(QFile::remove(suggested));
+  }
+  EXPECT_FALSE(QFileInfo::exists(QDir::home().filePath(".config/autostart/update.desktop")));
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/vantor-absolute.sh")));
+}
+
 // A server that wants a login gets the name and password the user types into a small
 // window whose password field is masked.
 TEST_F(SafeBrowsingTest, SignInWindowForHttpAuthentication) {
@@ -272,4 +299,3 @@ TEST_F(SafeBrowsingTest, SignInWindowForHttpAuthentication) {
       << requests.back();
 }
 
-#include "safe_browsing_engine_test.moc"

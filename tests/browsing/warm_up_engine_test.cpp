@@ -9,7 +9,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "shell/engine_warm_up.h"
 #include "shell/main_window.h"

@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
+#include <QQuickWindow>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -25,7 +28,9 @@ TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
   LocalHttpServer server;
   server.routeBytes("/page", httpResponse(200, "<html><title>loaded</title></html>", "Content-Type: text/html\r\n"));
   TempDir dir;
-  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")));
+  // Caches apart from cookies and storage, as an installed copy keeps them.
+  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")),
+                                    QString::fromStdString(dir.file("cache")));
   QWidget window;
   bool asked = false;
   browsing::WebViewHooks hooks;
@@ -35,5 +40,19 @@ TEST(WebEngineLoader, LoadsTheModuleOnFirstUseAndBrowsesWithIt) {
   view->load(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->url() == page && !server.requests().empty(); }, 20000));
   EXPECT_TRUE(asked) << "navigations reach the browser's rules";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("cache") + "/Cache"); }, 20000))
+      << "the HTTP cache goes to the cache folder";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("web") + "/cache"));
   view.reset();  // pages go before their profile
+}
+
+// The module composites as the program told it, not as its own look at the machine would
+// say: here the environment names Qt Quick's OpenGL backend, which the rule would follow.
+TEST(WebEngineLoader, ModuleCompositesAsTheProgramDecided) {
+  if (browsing::webEngineLoaded()) GTEST_SKIP() << "needs a fresh process (CTest runs each test alone)";
+  qputenv("QSG_RHI_BACKEND", "opengl");
+  browsing::setEngineCompositing(browsing::Compositing::Software);
+  browsing::webEngine().prepare();
+  qunsetenv("QSG_RHI_BACKEND");
+  EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
 }

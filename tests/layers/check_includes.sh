@@ -12,11 +12,12 @@ set -euo pipefail
 src=${1:?usage: check_includes.sh SRC_DIR}
 cd "$src"
 
-# Window files of a folder: those its CMakeLists.txt lists after "if(TARGET vantor_ui)".
+# Window files of a folder: those its CMakeLists.txt lists after "if(TARGET vantor_ui)"
+# (not those its comments mention).
 window_files() {
   local list=$1/CMakeLists.txt
   [[ -f $list ]] || return 0
-  sed -n '/if(TARGET vantor_ui)/,$p' "$list" | grep -oE '[A-Za-z0-9_]+\.(cpp|h)' || true
+  sed -n '/if(TARGET vantor_ui)/,$p' "$list" | sed 's/#.*//' | grep -oE '[A-Za-z0-9_]+\.(cpp|h)' || true
 }
 
 is_window_header() {  # folder/name.h
@@ -25,9 +26,8 @@ is_window_header() {  # folder/name.h
   window_files "$folder" | grep -qxE "${file%.h}\.(cpp|h)"
 }
 
-# The one include still to move: the news window shows its page in the program's browser
-# widget, which belongs in ui/ once the browsing work on it has settled.
-allowed=("update/news_window.cpp browsing/embedded_browser.h")
+# Includes let through although they run against the layers: none.
+allowed=()
 
 # The formats floor: file formats that know nothing of the subsystems above them.
 formats=(archive dbase rtf)

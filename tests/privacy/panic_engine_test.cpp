@@ -8,7 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "modal_answers.h"
 #include "shell/main_window.h"

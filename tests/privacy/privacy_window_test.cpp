@@ -1,5 +1,6 @@
-// The startup password dialog and loop, and the panic button, with real widgets of a main
-// window built from a branded test copy. No site has an address, so no web engine starts.
+// The startup password dialog and loop, and the panic button, with real widgets: of a main
+// window built from a branded test copy where the rest of the window takes part, else the
+// panic guard on bare widgets. No site has an address, so no web engine starts.
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "browsing/browser_profile.h"
@@ -68,17 +70,23 @@ TEST(StartupPasswordDialog, DialogLooksAndBehavesAsDesigned) {
   for (QToolButton* b : {dialog.SpeedButton1, dialog.SpeedButton2})
     EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
-  // Enter and Escape press neither button.
+  // Escape doesn't refuse (that would end the program); Enter is OK, as from the keyboard
+  // the buttons can't be reached.
   dialog.show();
   dialog.edpw->setText(QStringLiteral("typed"));
-  QTest::keyClick(dialog.edpw, Qt::Key_Return);
   QTest::keyClick(dialog.edpw, Qt::Key_Escape);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.StartupAccepted);
-  // OK with an entry closes it, accepted.
-  dialog.SpeedButton1->click();
+  QTest::keyClick(dialog.edpw, Qt::Key_Return);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(dialog.StartupAccepted);
+  // OK with an entry closes it, accepted.
+  privacy::Tstartpwfrm clicked;
+  clicked.show();
+  clicked.edpw->setText(QStringLiteral("typed"));
+  clicked.SpeedButton1->click();
+  EXPECT_FALSE(clicked.isVisible());
+  EXPECT_TRUE(clicked.StartupAccepted);
 }
 
 TEST(StartupPasswordDialog, NoSettingNoDialog) {
@@ -168,6 +176,37 @@ struct HiddenForm {
   }
 };
 
+// The panic guard on bare widgets, built as the main window builds it: a window whose pages
+// hold a start page (in front) and the decoy page, its picture of the decoy's size, and the
+// panic password file `panicFile` in the program folder.
+struct GuardOnBareWidgets {
+  explicit GuardOnBareWidgets(const std::string& panicFile = "panic") {
+    writeFile(dir.file("hiddenpassword.pwd"), panicFile);
+    pages = new QStackedWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages);
+    st = new QWidget(pages);
+    phidden = new QWidget(pages);
+    pages->addWidget(st);
+    pages->addWidget(phidden);
+    imghidden = new QLabel(phidden);
+    imghidden->resize(765, 331);
+    guard = std::make_unique<privacy::PanicGuard>(
+        privacy::PanicGuardControls{pages, phidden, imghidden}, nullptr);
+    guard->loadPassword(dir.path(), {});
+    window.show();
+  }
+  QWidget* front() const { return pages->currentWidget(); }
+
+  TempDir dir;
+  QWidget window;
+  QStackedWidget* pages = nullptr;
+  QWidget *st = nullptr, *phidden = nullptr;
+  QLabel* imghidden = nullptr;
+  std::unique_ptr<privacy::PanicGuard> guard;
+};
+
 }  // namespace
 
 TEST(PanicButton, HidesThePageInFrontUntilTheRightPassword) {
@@ -254,13 +293,12 @@ TEST(PanicButton, ComesBackToThePageSavedWhenHidingBegan) {
 
 // The picture is centred on its page; on a narrow window it is cut on both sides.
 TEST(PanicButton, DecoyIsCentredEvenWhenWiderThanTheWindow) {
-  HiddenForm h;
-  shell::TForm1& form = *h.form;
-  form.resize(600, 500);
-  form.btnpanicClick();
-  const int width = h.pages()->contentsRect().width();
+  GuardOnBareWidgets g;
+  g.window.resize(600, 500);
+  g.guard->press();
+  const int width = g.pages->contentsRect().width();
   ASSERT_LT(width, 765);
-  const int left = form.imghidden->x();
+  const int left = g.imghidden->x();
   EXPECT_EQ(left, (width - 765) / 2);
   EXPECT_LT(left, 0);
   EXPECT_LE(std::abs(-left - (765 + left - width)), 1) << "cut equally on both sides";
@@ -297,27 +335,26 @@ TEST(PanicButton, PasswordFileInEitherFormDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HiddenForm h(c.file);
-    shell::TForm1& form = *h.form;
-    form.btnpanicClick();
+    GuardOnBareWidgets g(c.file);
+    g.guard->press();
     ModalAnswers answers;
     for (const QString& wrong : c.wrong) {
       answers.then(ModalAnswers::input(wrong)).then(ModalAnswers::messageButton(QMessageBox::Ok));
-      form.btnpanicClick();
-      EXPECT_TRUE(form.panicGuard().PanicActive());
+      g.guard->press();
+      EXPECT_TRUE(g.guard->PanicActive());
       EXPECT_EQ(answers.seen.back().text, QStringLiteral("Wrong Password!"));
     }
     if (!c.right.isEmpty()) {
       answers.then(ModalAnswers::input(c.right));
-      form.btnpanicClick();
-      EXPECT_FALSE(form.panicGuard().PanicActive());
-      EXPECT_EQ(h.front(), form.st);
+      g.guard->press();
+      EXPECT_FALSE(g.guard->PanicActive());
+      EXPECT_EQ(g.front(), g.st);
     } else {
       // The box never takes an empty value: it comes back until cancelled.
       answers.then(ModalAnswers::input(QString())).then(ModalAnswers::cancelInput());
-      form.btnpanicClick();
-      EXPECT_TRUE(form.panicGuard().PanicActive());
-      EXPECT_EQ(h.front(), form.phidden);
+      g.guard->press();
+      EXPECT_TRUE(g.guard->PanicActive());
+      EXPECT_EQ(g.front(), g.phidden);
     }
     EXPECT_EQ(answers.unanswered, 0);
   }

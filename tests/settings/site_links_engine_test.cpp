@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
 #include "settings/site_links_dialog.h"
 #include "shell/main_window.h"

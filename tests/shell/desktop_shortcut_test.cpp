@@ -192,7 +192,7 @@ TEST(DesktopShortcut, LauncherPointsAtTheProgramWhateverItsName) {
   auto entry = readDesktopEntry(readFile(result.launcherPath));
   EXPECT_EQ(entry["Type"], "Application");
   EXPECT_EQ(entry["Name"], "Caf\u00e9 \u00a9 Tools");
-  EXPECT_EQ(entry["Comment"], "Caf\u00e9 \u00a9 Tools");
+  EXPECT_EQ(entry.count("Comment"), 0u) << "a comment repeating the name is a checker's warning";
   EXPECT_EQ(execArguments(entry["Exec"]), std::vector<std::string>{desk.program() + "/" + exeName});
   EXPECT_EQ(entry["Path"], desk.program());
   EXPECT_EQ(entry["Icon"], shell::kProgramIconName);
@@ -230,7 +230,6 @@ TEST(DesktopShortcut, TitlesKeepEveryCharacter) {
     ASSERT_TRUE(result.saved) << result.problem;
     auto entry = readDesktopEntry(readFile(result.launcherPath));
     EXPECT_EQ(entry["Name"], c.utf8);
-    EXPECT_EQ(entry["Comment"], c.utf8);
   }
 }
 
@@ -315,6 +314,7 @@ TEST(DesktopShortcut, ThirdPartyToolsAcceptTheLauncher) {
   const auto validation = runCommand("desktop-file-validate " + shellQuote(result.launcherPath));
   EXPECT_EQ(validation.exitCode, 0) << validation.output;
   EXPECT_EQ(validation.output.find("error:"), std::string::npos) << validation.output;
+  EXPECT_EQ(validation.output.find("warning:"), std::string::npos) << validation.output;
 
   const std::string record = desk.dir.file("record");
   const auto launch = runCommand("VANTOR_LAUNCH_RECORD=" + shellQuote(record) + " gio launch " +

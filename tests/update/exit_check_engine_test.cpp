@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
 #include "shell/main_window.h"

@@ -1,5 +1,6 @@
 // The login vault's windows with real widgets: the master password dialog, the login window
-// opened from the main window's lock button, and the "U" and "P" copy buttons.
+// opened from the lock button, and the "U" and "P" copy buttons, driven by the vault buttons
+// on bare widgets.
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -14,11 +15,12 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 
-#include "shell/main_window.h"
 #include "support/branded_copy.h"
 #include "vault/login_window.h"
 #include "vault/master_password_dialog.h"
@@ -129,32 +131,63 @@ QByteArray clipboardHint() {
   return data ? data->data(QString::fromLatin1(vault::kPasswordManagerHintType)) : QByteArray();
 }
 
-// A branded copy whose main window is built and whose vault is locked, as after start-up.
-struct MainWindowCopy {
-  explicit MainWindowCopy(const std::string& branding) {
-    copy.brand({{"branding.txt", "BookID=test\r\n" + branding},
-                {"siteinfo.txt", "Site1url=http://127.0.0.1/one\r\n"}});
-    form = std::make_unique<shell::TForm1>(copy.environment());
-    form->lockVault();
-    form->vaultButtons().vaultSession()->kdfLimits = kFastKdf;
+// The vault buttons on bare widgets, built as the main window builds them: a window with its
+// pages (ten site pages, the free-software and video pages, the start-button and decoy
+// pages) and the lock button; the vault of BookID "test" locked, as after start-up.
+struct VaultOnBareWidgets {
+  explicit VaultOnBareWidgets(std::map<int, std::string> notes = {}) : pwNotes(std::move(notes)) {
+    pages = new QStackedWidget(&window);
+    for (QWidget*& page : s) page = addPage();
+    pf = addPage();
+    pc = addPage();
+    pstartbutton = addPage();
+    phidden = addPage();
+    btnpassword = new QToolButton(&window);
+    buttons = std::make_unique<vault::VaultButtons>(
+        vault::VaultButtonsControls{&window, pages, btnpassword},
+        vault::VaultButtonsContext{dir.path(), bookId, [this] { return pageIndex(); },
+                                   [this](int site) { return pwNotes[site]; }});
+    buttons->lockVault();
+    buttons->vaultSession()->kdfLimits = kFastKdf;
   }
-  ~MainWindowCopy() {
-    form.reset();
+  ~VaultOnBareWidgets() {
+    buttons.reset();
     settle();
   }
-  void showPage(QWidget* page) { form->pages->setCurrentWidget(page); }
+  QWidget* addPage() {
+    auto* page = new QWidget(pages);
+    pages->addWidget(page);
+    return page;
+  }
+  // As the site pages count them: 0 .. 9 for the sites, 20 and 21 for the free-software and
+  // video pages, -1 for any other.
+  int pageIndex() const {
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (pages->currentWidget() == s[i]) return static_cast<int>(i);
+    if (pages->currentWidget() == pf) return 20;
+    if (pages->currentWidget() == pc) return 21;
+    return -1;
+  }
+  void showPage(QWidget* page) { pages->setCurrentWidget(page); }
   // What a site button does besides bringing its page forward: the open login window
   // follows.
   void clickSite(int n) {
-    showPage(form->s[static_cast<std::size_t>(n - 1)]);
-    if (form->vaultButtons().loginpwfrm()) form->vaultButtons().loginpwfrm()->FormInit();
+    showPage(s[static_cast<std::size_t>(n - 1)]);
+    if (buttons->loginpwfrm()) buttons->loginpwfrm()->FormInit();
     settle();
   }
-  std::string vaultPath() const { return copy.folder() + "/pwsafetest.zip"; }
+  std::string vaultPath() const { return dir.file("pwsafetest.zip"); }
 
-  BrandedCopy copy;
+  TempDir dir;
+  const std::string bookId = "test";
+  std::map<int, std::string> pwNotes;  // the login note default of each site, ANSI bytes
   ErrorCapture errors;
-  std::unique_ptr<shell::TForm1> form;
+  QWidget window;
+  QStackedWidget* pages = nullptr;
+  std::array<QWidget*, 10> s{};
+  QWidget *pf = nullptr, *pc = nullptr, *pstartbutton = nullptr, *phidden = nullptr;
+  QToolButton* btnpassword = nullptr;
+  std::unique_ptr<vault::VaultButtons> buttons;
 };
 
 }  // namespace
@@ -283,22 +316,22 @@ TEST(MasterPasswordDialog, CreateCheckChangeAndClose) {
 }
 
 TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
-  MainWindowCopy c("PWNote3=Remember the PIN|Ask Bob for the rest\r\n");
-  shell::TForm1& form = *c.form;
+  VaultOnBareWidgets c({{3, "Remember the PIN\r\nAsk Bob for the rest"}});
+  vault::VaultButtons& buttons = *c.buttons;
   c.clickSite(3);
 
-  form.btnpasswordClick();
-  QPointer<Tloginpwfrm> w = form.vaultButtons().loginpwfrm();
+  buttons.openLoginWindow();
+  QPointer<Tloginpwfrm> w = buttons.loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Login Info and Notes for Website 3"));
   EXPECT_EQ(recordState(*w), "none") << "locked";
   EXPECT_TRUE(w->btnmaster->isEnabled() && w->btnclose->isEnabled());
-  form.btnpasswordClick();
-  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data())
+  buttons.openLoginWindow();
+  EXPECT_EQ(buttons.loginpwfrm(), w.data())
       << "a second click brings the same window forward";
-  EXPECT_EQ(form.findChildren<Tloginpwfrm*>().size(), 1);
+  EXPECT_EQ(c.window.findChildren<Tloginpwfrm*>().size(), 1);
 
   // First use: the master password dialog offers Create; afterwards the window is unlocked
   // and shows the site's empty record with its login note default on two lines.
@@ -311,7 +344,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
     EXPECT_EQ(offeredSeen, "create");
     EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kMasterCreated)});
   }
-  EXPECT_EQ(form.vaultButtons().masterfrm(), nullptr);
+  EXPECT_EQ(buttons.masterfrm(), nullptr);
   EXPECT_EQ(recordState(*w), "all");
   EXPECT_EQ(w->edid->text(), QString());
   EXPECT_EQ(w->edpw->text(), QString());
@@ -338,7 +371,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   ASSERT_TRUE(entries.count("siteinfo3.id") && entries.count("siteinfo3.pw") &&
               entries.count("siteinfo3.note"));
   EXPECT_EQ(entries.at("siteinfo3.id").find("alice"), std::string::npos) << "stored sealed";
-  const vault::SiteRecord stored = form.vaultButtons().vaultSession()->readSite(3);
+  const vault::SiteRecord stored = buttons.vaultSession()->readSite(3);
   EXPECT_EQ(stored.id, "alice");
   EXPECT_EQ(stored.password, "");
   EXPECT_EQ(stored.note, "Remember the PIN\r\nAsk Bob for the rest");
@@ -349,7 +382,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Login Info and Notes for Website 1"));
   EXPECT_EQ(w->edid->text(), QString());
   EXPECT_EQ(w->memonotes->toPlainText(), QString());
-  form.branding().site(3).PWNote = "Changed later";
+  c.pwNotes[3] = "Changed later";
   c.clickSite(3);
   EXPECT_EQ(w->edid->text(), QStringLiteral("alice"));
   EXPECT_EQ(w->memonotes->toPlainText(), QStringLiteral("Remember the PIN\nAsk Bob for the rest"));
@@ -357,7 +390,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   // A page that belongs to no site (start-button page, decoy page): nothing shown, nothing
   // applied; the window comes back to the site with its page.
   const auto recordsBefore = vaultRecords(c.vaultPath());
-  for (QWidget* page : {form.pstartbutton, form.phidden}) {
+  for (QWidget* page : {c.pstartbutton, c.phidden}) {
     w->edid->setText(QStringLiteral("typed"));
     c.showPage(page);
     settle();
@@ -368,7 +401,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
     w->btnapplyClick();
     EXPECT_TRUE(answers.messages.empty());
     EXPECT_EQ(vaultRecords(c.vaultPath()), recordsBefore);
-    c.showPage(form.s[2]);
+    c.showPage(c.s[2]);
     settle();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Login Info and Notes for Website 3"));
     EXPECT_EQ(w->edid->text(), QStringLiteral("alice"));
@@ -378,27 +411,27 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   // record at once, without the master password dialog.
   w->edid->setText(QStringLiteral("edited"));
   w->btncloseClick();
-  EXPECT_EQ(form.vaultButtons().loginpwfrm(), nullptr);
+  EXPECT_EQ(buttons.loginpwfrm(), nullptr);
   settle();
   EXPECT_TRUE(w.isNull()) << "a closed login window is destroyed";
   {
     ModalAnswerer answers;  // would close a master password dialog and show up empty-handed
-    form.btnpasswordClick();
-    w = form.vaultButtons().loginpwfrm();
+    buttons.openLoginWindow();
+    w = buttons.loginpwfrm();
     ASSERT_TRUE(w);
     EXPECT_EQ(recordState(*w), "all");
     EXPECT_EQ(w->edid->text(), QStringLiteral("alice"));
   }
 
   // Hiding the main window (to the tray) leaves the login window open.
-  form.show();
-  form.hide();
+  c.window.show();
+  c.window.hide();
   EXPECT_TRUE(w && w->isVisible());
-  EXPECT_EQ(form.vaultButtons().loginpwfrm(), w.data());
+  EXPECT_EQ(buttons.loginpwfrm(), w.data());
 
   // The close sequence's step ends it too.
-  form.closeVaultWindows();
-  EXPECT_EQ(form.vaultButtons().loginpwfrm(), nullptr);
+  buttons.closeVaultWindows();
+  EXPECT_EQ(buttons.loginpwfrm(), nullptr);
   settle();
   EXPECT_TRUE(w.isNull());
   EXPECT_TRUE(c.errors.messages.empty()) << c.errors.messages.front();
@@ -406,16 +439,16 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
 
 // A new run: the window opens locked and the dialog offers Check, which unlocks it.
 TEST(LoginWindow, NewRunUnlocksWithCheck) {
-  MainWindowCopy c("");
-  shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+  VaultOnBareWidgets c;
+  vault::VaultButtons& buttons = *c.buttons;
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
             vault::MasterOutcome::Accepted);
-  form.vaultButtons().vaultSession()->applySite(2, "bob", "pw2", "");
-  form.lockVault();  // as the next start-up does
+  buttons.vaultSession()->applySite(2, "bob", "pw2", "");
+  buttons.lockVault();  // as the next start-up does
   c.clickSite(2);
 
-  form.btnpasswordClick();
-  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
+  buttons.openLoginWindow();
+  Tloginpwfrm* w = buttons.loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_EQ(recordState(*w), "none");
   EXPECT_EQ(w->edid->text(), QString());
@@ -444,24 +477,24 @@ TEST(LoginWindow, NewRunUnlocksWithCheck) {
 // the window still opens, names the site and offers to clear the record; unless the user
 // agrees, nothing can be applied over it. Once cleared, it is filled in anew.
 TEST(LoginWindow, UnreadableRecordIsOfferedForClearing) {
-  MainWindowCopy c("");
-  shell::TForm1& form = *c.form;
+  VaultOnBareWidgets c;
+  vault::VaultButtons& buttons = *c.buttons;
   {
-    VaultSession earlier(c.copy.folder());
+    VaultSession earlier(c.dir.path());
     earlier.VaultFileName = "pwsafetest.zip";
     earlier.kdfLimits = kFastKdf;
     ASSERT_EQ(earlier.createMaster("First"), vault::MasterOutcome::Accepted);
     earlier.applySite(3, "carol", "pw3", "");
   }
   ASSERT_EQ(runCommand("zip -q -d " + shellQuote(c.vaultPath()) + " master.pwd").exitCode, 0);
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Second"),
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Second"),
             vault::MasterOutcome::Accepted);
   const auto recordsBefore = vaultRecords(c.vaultPath());
 
   ModalAnswerer answers;
   c.clickSite(3);
-  form.btnpasswordClick();
-  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
+  buttons.openLoginWindow();
+  Tloginpwfrm* w = buttons.loginpwfrm();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(answers.messages.size(), 1u);
@@ -487,31 +520,31 @@ TEST(LoginWindow, UnreadableRecordIsOfferedForClearing) {
   EXPECT_EQ(recordState(*w), "all");
   EXPECT_EQ(w->edid->text(), QString());
   EXPECT_EQ(w->edpw->text(), QString());
-  EXPECT_EQ(form.vaultButtons().vaultSession()->readSite(3).id, "");
+  EXPECT_EQ(buttons.vaultSession()->readSite(3).id, "");
   w->edid->setText(QStringLiteral("carol"));
   w->btnapplyClick();
-  EXPECT_EQ(form.vaultButtons().vaultSession()->readSite(3).id, "carol");
+  EXPECT_EQ(buttons.vaultSession()->readSite(3).id, "carol");
   EXPECT_EQ(vaultRecords(c.vaultPath()).at("master.pwd"), recordsBefore.at("master.pwd"))
       << "only the site's own entries are rewritten";
   EXPECT_TRUE(c.errors.messages.empty()) << c.errors.messages.front();
 }
 
 TEST(CopyButtons, MessagesAndClipboard) {
-  MainWindowCopy c("");
-  shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+  VaultOnBareWidgets c;
+  vault::VaultButtons& buttons = *c.buttons;
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
             vault::MasterOutcome::Accepted);
-  form.vaultButtons().vaultSession()->applySite(2, "bob", "",
+  buttons.vaultSession()->applySite(2, "bob", "",
                                                 "");  // a password applied empty counts as none
-  form.lockVault();
+  buttons.lockVault();
   c.clickSite(2);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
   ModalAnswerer answers;
-  form.CopyUserPass(0);
+  buttons.copyUserPass(0);
   EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kCopyNeedsMaster)});
   EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-  ASSERT_EQ(form.vaultButtons().vaultSession()->checkMaster("Secret"),
+  ASSERT_EQ(buttons.vaultSession()->checkMaster("Secret"),
             vault::MasterOutcome::Accepted);
 
   struct Case {
@@ -522,40 +555,40 @@ TEST(CopyButtons, MessagesAndClipboard) {
     const char* message;  // nullptr: copied, no message
   };
   const Case cases[] = {
-      {"U on site 2", form.s[1], 0, QStringLiteral("bob"), nullptr},
-      {"P on site 2, password empty", form.s[1], 1, QStringLiteral("bob"),
+      {"U on site 2", c.s[1], 0, QStringLiteral("bob"), nullptr},
+      {"P on site 2, password empty", c.s[1], 1, QStringLiteral("bob"),
        vault::messages::kNoPassword},
-      {"U on site 5, nothing stored", form.s[4], 0, QStringLiteral("bob"),
+      {"U on site 5, nothing stored", c.s[4], 0, QStringLiteral("bob"),
        vault::messages::kNoUserId},
-      {"U on the free-software page", form.pf, 0, QStringLiteral("bob"),
+      {"U on the free-software page", c.pf, 0, QStringLiteral("bob"),
        vault::messages::kNoUserId},
-      {"P on the video page", form.pc, 1, QStringLiteral("bob"), vault::messages::kNoPassword},
-      {"U on the start-button page", form.pstartbutton, 0, QStringLiteral("bob"),
+      {"P on the video page", c.pc, 1, QStringLiteral("bob"), vault::messages::kNoPassword},
+      {"U on the start-button page", c.pstartbutton, 0, QStringLiteral("bob"),
        vault::messages::kNoUserId},
-      {"P on the decoy page", form.phidden, 1, QStringLiteral("bob"), vault::messages::kNoPassword},
+      {"P on the decoy page", c.phidden, 1, QStringLiteral("bob"), vault::messages::kNoPassword},
   };
   for (const Case& k : cases) {
     answers.messages.clear();
     c.showPage(k.page);
-    form.CopyUserPass(k.tag);
+    buttons.copyUserPass(k.tag);
     EXPECT_EQ(clipboardText(), k.clipboard) << k.what;
     EXPECT_EQ(answers.messages,
               k.message ? std::vector<QString>{shown(k.message)} : std::vector<QString>{})
         << k.what;
   }
-  c.showPage(form.s[1]);
-  form.CopyUserPass(0);
+  c.showPage(c.s[1]);
+  buttons.copyUserPass(0);
   EXPECT_EQ(clipboardHint(), QByteArray("secret")) << "marked as a secret for clipboard managers";
 
   // What is typed in the login window but not applied is not what "U" copies; the window's
   // own Clipboard buttons copy the field as it stands, the same way.
   c.clickSite(2);
-  form.btnpasswordClick();
-  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
+  buttons.openLoginWindow();
+  Tloginpwfrm* w = buttons.loginpwfrm();
   ASSERT_TRUE(w);
   w->edid->setText(QStringLiteral("typed-id"));
   QGuiApplication::clipboard()->setText(QStringLiteral("other"));
-  form.CopyUserPass(0);
+  buttons.copyUserPass(0);
   EXPECT_EQ(clipboardText(), QStringLiteral("bob"));
   w->btnidClick();
   EXPECT_EQ(clipboardText(), QStringLiteral("typed-id"));
@@ -570,14 +603,14 @@ TEST(CopyButtons, MessagesAndClipboard) {
 TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
   EXPECT_EQ(vault::kPasswordClipboardTime, std::chrono::seconds(30));
   vault::passwordClipboardTime() = std::chrono::milliseconds(200);
-  MainWindowCopy c("");
-  shell::TForm1& form = *c.form;
-  ASSERT_EQ(form.vaultButtons().vaultSession()->createMaster("Secret"),
+  VaultOnBareWidgets c;
+  vault::VaultButtons& buttons = *c.buttons;
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
             vault::MasterOutcome::Accepted);
-  form.vaultButtons().vaultSession()->applySite(2, "stored-id", "stored-pw", "");
+  buttons.vaultSession()->applySite(2, "stored-id", "stored-pw", "");
   c.clickSite(2);
-  form.btnpasswordClick();
-  Tloginpwfrm* w = form.vaultButtons().loginpwfrm();
+  buttons.openLoginWindow();
+  Tloginpwfrm* w = buttons.loginpwfrm();
   ASSERT_TRUE(w);
   w->edid->setText(QStringLiteral("bob"));
   w->edpw->setText(QStringLiteral("pw2"));
@@ -591,8 +624,8 @@ TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
       {"password", [&] { w->btnpwClick(); }, nullptr, QString()},
       {"user ID", [&] { w->btnidClick(); }, nullptr, QStringLiteral("bob")},
       {"password, then other text", [&] { w->btnpwClick(); }, "other", QStringLiteral("other")},
-      {"\"P\"", [&] { form.CopyUserPass(1); }, nullptr, QString()},
-      {"\"U\"", [&] { form.CopyUserPass(0); }, nullptr, QStringLiteral("stored-id")},
+      {"\"P\"", [&] { buttons.copyUserPass(1); }, nullptr, QString()},
+      {"\"U\"", [&] { buttons.copyUserPass(0); }, nullptr, QStringLiteral("stored-id")},
   };
   for (const Case& k : cases) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));

@@ -15,6 +15,7 @@
 #include "archive/archive_attach.h"
 #include "archive/archive_store.h"
 #include "archive/new_archive.h"
+#include "build_config.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "platform/prefault.h"
@@ -189,6 +190,8 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
   out << "packed " << files.size() << " entries into " << o.output << "\n";
   return 0;
 }
+
+std::string installedProgramPath() { return std::string(vantor::build::kInstalledModuleFolder) + "/vantor"; }
 
 int attachCommand(const Options& o, std::ostream& out, std::ostream&) {
   archive::attachArchive(o.operands[0], o.operands[1], o.output);

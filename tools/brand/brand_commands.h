@@ -12,7 +12,15 @@ struct Options {
   std::vector<std::string> operands;
   std::string output;        // -o
   std::string password;      // the archive password in effect
+  // deb only
+  std::string packageName;     // --package
+  std::string packageVersion;  // --version
+  std::string program;         // --program: the unbranded program to brand
+  std::string maintainer;      // --maintainer
 };
+
+// The unbranded program of the installed toolkit, which attach brands when given no program.
+std::string installedProgramPath();
 
 int packCommand(const Options& options, std::ostream& out, std::ostream& err);
 int attachCommand(const Options& options, std::ostream& out, std::ostream& err);
@@ -21,6 +29,8 @@ int catCommand(const Options& options, std::ostream& out, std::ostream& err);
 int extractCommand(const Options& options, std::ostream& out, std::ostream& err);
 // Reads a startup password from the terminal (twice, without echo) or from the first line of
 // standard input, and prints its "$argon2id$..." value for StartUpPassword.
+// Makes a Debian package of the copy branded from a settings folder (dpkg-deb).
+int debCommand(const Options& options, std::ostream& out, std::ostream& err);
 int hashPasswordCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace vantor::brand

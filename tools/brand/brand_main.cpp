@@ -8,6 +8,7 @@
 #include "archive/archive_error.h"
 #include "brand_commands.h"
 #include "build_config.h"
+#include "platform/version_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Handler = int (*)(const Options&, std::ostream&, std::ostream&);
 
 struct Command {
   Handler run;
-  std::size_t operands;
+  std::size_t operands;  // how many operands; attach may leave out its first one
   bool needsOutput;
   const char* usage;
   const char* help;
@@ -31,9 +32,19 @@ const std::map<std::string, Command>& commands() {
                 "already); other files are stored unchanged. Hidden files (.*), editor backups\n"
                 "(*~) and folders are skipped with a note; two files whose names differ only in\n"
                 "letter case are refused. An existing ARCHIVE is replaced whole.\n"}},
-      {"attach", {vantor::brand::attachCommand, 2, true, "attach EXECUTABLE ARCHIVE -o OUTPUT",
+      {"attach", {vantor::brand::attachCommand, 2, true, "attach [EXECUTABLE] ARCHIVE -o OUTPUT",
                   "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
-                  "from the copy's first byte.\n"}},
+                  "from the copy's first byte. Without EXECUTABLE, the unbranded program of the\n"
+                  "installed toolkit is used.\n"}},
+      {"deb", {vantor::brand::debCommand, 1, true,
+               "deb DIR -o OUT.deb [--package NAME] [--version V] [--program EXECUTABLE] [--maintainer M]",
+               "Makes a Debian package of the copy branded from the settings folder DIR: the program\n"
+               "as /usr/bin/NAME, a desktop entry (Name = MainTitle, Comment = SubTitle), the\n"
+               "brand's icon.png or icon.svg when DIR has one (else the built-in icon) and AppStream\n"
+               "metadata. NAME is BookID in lower case unless --package gives it; V is the\n"
+               "toolkit's version unless given. The package depends on vantor-connector of this\n"
+               "version, whose unbranded program is branded unless --program names another.\n"
+               "--maintainer sets the package's maintainer (\"Name <address>\").\n"}},
       {"list", {vantor::brand::listCommand, 1, false, "list FILE",
                 "Prints the size and name of every entry of an archive or a branded program.\n"}},
       {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
@@ -64,7 +75,8 @@ const char* kPasswordOptions =
 void printUsage(std::ostream& out) {
   out << "Usage: vantor-brand COMMAND ...\n\nCommands:\n";
   for (const auto& [name, cmd] : commands()) out << "  vantor-brand " << cmd.usage << "\n";
-  out << "\nvantor-brand COMMAND --help describes one command.\n";
+  out << "\nvantor-brand COMMAND --help describes one command; vantor-brand --version shows the\n"
+         "version.\n";
 }
 
 bool readPasswordFile(const std::string& path, std::string& password) {
@@ -81,6 +93,10 @@ int main(int argc, char** argv) {
   // The streams keep buffers of their own instead of going through C stdio's: cat's large
   // pieces then go to the file straight from where they were inflated.
   std::ios::sync_with_stdio(false);
+  if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+    std::cout << vantor::platform::versionText("vantor-brand");
+    return 0;
+  }
   if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
     printUsage(argc < 2 ? std::cerr : std::cout);
     return argc < 2 ? 2 : 0;
@@ -109,6 +125,14 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value("a path");
+    } else if (name == "deb" && arg == "--package") {
+      options.packageName = value("a name");
+    } else if (name == "deb" && arg == "--version") {
+      options.packageVersion = value("a version");
+    } else if (name == "deb" && arg == "--program") {
+      options.program = value("a program");
+    } else if (name == "deb" && arg == "--maintainer") {
+      options.maintainer = value("a name and address");
     } else if (arg == "--vault") {
       options.password = vantor::build::kVaultPassword;
     } else if (arg == "--password-file") {
@@ -124,6 +148,8 @@ int main(int argc, char** argv) {
       options.operands.push_back(arg);
     }
   }
+  if (name == "attach" && options.operands.size() == 1)
+    options.operands.insert(options.operands.begin(), vantor::brand::installedProgramPath());
   if (options.operands.size() != cmd.operands || (cmd.needsOutput && options.output.empty())) {
     std::cerr << "Usage: vantor-brand " << cmd.usage << "\n";
     return 2;

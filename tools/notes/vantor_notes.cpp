@@ -16,6 +16,7 @@
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "platform/codepage.h"
+#include "platform/version_text.h"
 #include "tool_text.h"
 
 namespace {
@@ -33,6 +34,7 @@ const char* const kUsage =
     "       vantor-notes delete TABLE CATEGORY [TITLE]\n"
     "       vantor-notes pack TABLE\n"
     "       vantor-notes export TABLE [--files DIR]\n"
+    "       vantor-notes --help | --version\n"
     "\n"
     "TABLE is the notes table file (.dbf); its memo file (.dbt) lies beside it.\n"
     "list    one line per note: record number, '*' if marked deleted, category, title,\n"
@@ -238,6 +240,7 @@ int run(const std::vector<std::string>& args) {
     return exportFiles(args[1], args[3]);
   }
   if (command == "-h" || command == "--help") return std::cout << kUsage, 0;
+  if (command == "--version") return std::cout << vantor::platform::versionText("vantor-notes"), 0;
   throw UsageError{"unknown command " + command};
 }
 

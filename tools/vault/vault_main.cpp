@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/version_text.h"
 #include "vault_commands.h"
 
 namespace {
@@ -59,12 +60,17 @@ constexpr char kPasswordHelp[] =
 void printUsage(std::ostream& out) {
   out << "Usage: vantor-vault COMMAND VAULT ...\n\nCommands:\n";
   for (const auto& [name, cmd] : commands()) out << "  vantor-vault " << cmd.usage << "\n";
-  out << "\n" << kPasswordHelp << "vantor-vault COMMAND --help describes one command.\n";
+  out << "\n" << kPasswordHelp << "vantor-vault COMMAND --help describes one command; vantor-vault --version shows the\n"
+      << "version.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+    std::cout << vantor::platform::versionText("vantor-vault");
+    return kExitOk;
+  }
   if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
     printUsage(argc < 2 ? std::cerr : std::cout);
     return argc < 2 ? kExitError : kExitOk;

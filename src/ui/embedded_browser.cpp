@@ -1,9 +1,10 @@
-#include "browsing/embedded_browser.h"
+#include "ui/embedded_browser.h"
 
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "browsing/user_input_clock.h"
+#include "ui/stopped_page_panel.h"
+#include "ui/user_input_clock.h"
 
 namespace vantor::browsing {
 
@@ -28,13 +29,41 @@ void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationConte
                                           bool& cancel) {
   const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
   if (!policy_) {
-    emit beforeNavigate(QString::fromStdString(address), cancel);
+    cancel = guard_.decide(address, context, decideWebOnlyNavigation).cancelsNavigation();
+    if (!cancel) emit beforeNavigate(QString::fromStdString(address), cancel);
     return;
   }
   const NavigationDecision decision = guard_.decide(address, context, policy_);
   cancel = decision.cancelsNavigation();
   if (decision.action == NavigationDecision::Action::OpenOutside && openOutside_)
     openOutside_(decision.outsideAddress);
+}
+
+void EmbeddedBrowser::showStopped(PageProcessEnd why, int exitCode) {
+  if (!stopped_) {
+    stopped_ = new StoppedPagePanel(this);
+    layout()->addWidget(stopped_);
+    connect(stopped_, &StoppedPagePanel::reloadRequested, this, &EmbeddedBrowser::reloadStopped);
+  }
+  stopped_->setReason(why, exitCode);
+  if (view_) view_->widget()->hide();
+  stopped_->show();
+}
+
+bool EmbeddedBrowser::pageStopped() const { return stopped_ && !stopped_->isHidden(); }
+
+void EmbeddedBrowser::reloadStopped() {
+  if (!pageStopped()) return;
+  stopped_->hide();
+  if (!view_) return;
+  view_->widget()->show();
+  view_->reload();
+}
+
+// A page that stopped while out of sight loads again when it is shown.
+void EmbeddedBrowser::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (pageStopped()) reloadStopped();
 }
 
 EmbeddedBrowser::~EmbeddedBrowser() { releaseView(); }
@@ -44,7 +73,9 @@ void EmbeddedBrowser::releaseView() { view_.reset(); }
 WebView& EmbeddedBrowser::ensureView() {
   if (view_) return *view_;
   WebViewHooks hooks;
-  hooks.userActedRecently = [input = input_] { return input->actedRecently(); };
+  hooks.takeUserInput = [input = input_] { return input->takeInput(); };
+  hooks.reportsMailLinks = static_cast<bool>(openOutside_);
+  hooks.processEnded = [this](PageProcessEnd why, int exitCode) { showStopped(why, exitCode); };
   hooks.navigationRequested = [this](const QUrl& url, const NavigationContext& context, bool& cancel) {
     navigationRequested(url, context, cancel);
   };
@@ -52,6 +83,7 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   layout()->addWidget(view_->widget());
+  setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// When the user last clicked or pressed a key in a widget or anything inside it. The web
+// The user's input in a widget or anything inside it, as tokens for navigations. The web
 // engine doesn't tell whether the user started a navigation (a script's move of the page
 // arrives as a link click too), so a browser takes a link click or form submission that
-// follows the user's own input closely as one the user started.
+// closely follows a real input event as the user's: each mouse press, key press or touch
+// counts for one navigation, the next one, and is then used up.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,13 +16,15 @@ class UserInputClock : public QObject {
   Q_OBJECT
 
  public:
-  // How long after a click or key press a navigation still counts as its result.
+  // How long after an input event a navigation still counts as its result.
   static constexpr qint64 kActionWindowMs = 2000;
 
   // Watches `widget` and every widget that will be put inside it.
   explicit UserInputClock(QWidget* widget);
 
-  bool actedRecently() const;
+  // Whether an input event came within kActionWindowMs that no navigation has used yet;
+  // uses it. Several events before one navigation count once.
+  bool takeInput();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +33,7 @@ class UserInputClock : public QObject {
   void watch(QObject* object);
 
   QElapsedTimer lastInput_;  // invalid until the first input
+  bool unused_ = false;      // the last input has not started a navigation yet
 };
 
 }  // namespace vantor::browsing

@@ -1,7 +1,8 @@
-#include "browsing/user_input_clock.h"
+#include "ui/user_input_clock.h"
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace vantor::browsing {
@@ -14,20 +15,23 @@ void UserInputClock::watch(QObject* object) {
   for (QObject* child : object->children()) watch(child);
 }
 
-bool UserInputClock::actedRecently() const {
-  return lastInput_.isValid() && lastInput_.elapsed() <= kActionWindowMs;
+bool UserInputClock::takeInput() {
+  const bool fresh = unused_ && lastInput_.isValid() && lastInput_.elapsed() <= kActionWindowMs;
+  unused_ = false;
+  return fresh;
 }
 
 bool UserInputClock::eventFilter(QObject* watched, QEvent* event) {
+  bool input = false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
     case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-      // Only what the window system delivers: events a program makes up are not the user's.
-      if (event->spontaneous()) lastInput_.start();
+      input = true;
+      break;
+    case QEvent::KeyPress:
+      // A key held down repeats: that is still one input.
+      input = !static_cast<QKeyEvent*>(event)->isAutoRepeat();
       break;
     case QEvent::ChildAdded:
       // The engine puts its render widget into the view later, and again after a crash.
@@ -35,6 +39,11 @@ bool UserInputClock::eventFilter(QObject* watched, QEvent* event) {
       break;
     default:
       break;
+  }
+  // Only what the window system delivers: events a program makes up are not the user's.
+  if (input && event->spontaneous()) {
+    lastInput_.start();
+    unused_ = true;
   }
   return QObject::eventFilter(watched, event);
 }

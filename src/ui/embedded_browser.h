@@ -8,7 +8,12 @@
 // may cancel) and commandStateChange (command 1: can go forward, command 2: can go back).
 // A browser given navigation rules applies them itself instead: the policy's decision,
 // passed through the guard of navigation_guard.h, which alone may hand an address out.
-// No browser lets the engine start another program for an address it can't load itself.
+// A browser without rules lets only web addresses load (decideWebOnlyNavigation) and hands
+// nothing out. No browser lets the engine start another program for an address it can't
+// load itself.
+//
+// When the page's process ends, the browser says so in place of the page and offers to
+// reload it; showing the browser again reloads it too.
 
 #include <QWidget>
 #include <functional>
@@ -22,6 +27,7 @@ class QWebEngineView;
 
 namespace vantor::browsing {
 
+class StoppedPagePanel;
 class UserInputClock;
 
 class EmbeddedBrowser : public QWidget {
@@ -55,6 +61,8 @@ class EmbeddedBrowser : public QWidget {
   void warmUp();
 
   bool hasView() const { return view_ != nullptr; }
+  // Whether the page's process has ended and the page was not loaded again since.
+  bool pageStopped() const;
   // The engine's view, for the tests; null before the first navigation.
   QWebEngineView* view() const { return view_ ? view_->engineView() : nullptr; }
   QString currentAddress() const;
@@ -66,20 +74,27 @@ class EmbeddedBrowser : public QWidget {
   void releaseView();
 
  signals:
-  // Raised for every navigation of the page and its frames while the browser has no rules;
-  // set `cancel` to stop it.
+  // Raised for every navigation of the page and its frames that a browser without rules lets
+  // load (web addresses only); set `cancel` to stop it.
   void beforeNavigate(const QString& address, bool& cancel);
   void commandStateChange(int command, bool enable);
 
  private:
   WebView& ensureView();
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
+  void showStopped(PageProcessEnd why, int exitCode);
+  void reloadStopped();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
   std::function<WebProfile*()> profile_;
   NavigationGuard::Policy policy_;
   std::function<void(const std::string&)> openOutside_;
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
+  StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
   std::unique_ptr<WebView> view_;
 };
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the toolkit, dist/vantor-connector_<version>_<arch>.deb, and a
+# branded package of the demo copy beside it, then checks both with Debian's own checkers:
+# lintian (no error, no warning), appstreamcli and desktop-file-validate.
+#   bash scripts/package.sh
+# The package is built in build-package/ with Debian's hardening flags, the prefix /usr, the
+# tools linked with the system's shared libraries, and SOURCE_DATE_EPOCH from the last commit
+# so that the same sources give the same package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+eval "$(dpkg-buildflags --export=sh)"
+# CMake reads no CPPFLAGS: they (_FORTIFY_SOURCE) go with the compiler flags.
+CFLAGS="$CFLAGS $CPPFLAGS"
+CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+export SOURCE_DATE_EPOCH
+
+build=build-package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+      -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
+      -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
+      -DVANTOR_STATIC_TOOLS=OFF -DVANTOR_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+# Only what the package holds, and the demo brand's notes table for the branded package.
+cmake --build "$build" -j"$(nproc)" --target vantor vantor_web_engine vantor-brand vantor-vault \
+      vantor-notes vantor_packaging_files vantor-demo
+rm -rf "$build/dist"
+(cd "$build" && cpack -G DEB >/dev/null)
+
+mkdir -p dist
+toolkit=$(ls "$build"/dist/vantor-connector_*.deb)
+cp "$toolkit" dist/
+toolkit=dist/$(basename "$toolkit")
+version=$(dpkg-deb -f "$toolkit" Version)
+arch=$(dpkg-deb -f "$toolkit" Architecture)
+brand=dist/vantor-demo_${version}_${arch}.deb
+# The demo copy is branded from the program as the toolkit package ships it (stripped).
+shipped=$(mktemp -d)
+trap 'rm -rf "$shipped"' EXIT
+dpkg-deb -x "$toolkit" "$shipped"
+"$build/tools/brand/vantor-brand" deb "$build/demo-brand" -o "$brand" --package vantor-demo \
+  --program "$shipped/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vantor/vantor"
+
+bash scripts/check-packages.sh "$toolkit" "$brand"
+echo "package.sh: $toolkit and $brand pass lintian, appstreamcli and desktop-file-validate"

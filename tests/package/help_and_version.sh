@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Every program answers --help and --version with nothing of the desktop: no display, no
+# runtime folder, no home, run from a folder it can't write.
+#   help_and_version.sh VERSION PROGRAM...
+set -euo pipefail
+version=$1
+shift
+failures=0
+for program in "$@"; do
+  name=$(basename "$program")
+  for arg in --version --help; do
+    status=0
+    out=$(cd / && env -i PATH=/usr/bin:/bin "$program" "$arg" 2>&1) || status=$?
+    want="usage"
+    [ "$arg" = --version ] && want="$name $version"
+    if [ "$status" -ne 0 ] || [[ "${out,,}" != *"${want,,}"* ]]; then
+      echo "FAIL $name $arg: exit $status: $out" >&2
+      failures=$((failures + 1))
+    fi
+  done
+done
+[ "$failures" -eq 0 ] && echo "ok   $# programs answer --help and --version"

@@ -1,0 +1,156 @@
+// The program's windows as a screen reader and a keyboard user meet them: every visible
+// control has a name, and no label cuts its text off (this
+// program also runs at QT_SCALE_FACTOR=2 with a large application font, see CMakeLists).
+
+#include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "privacy/startup_password_dialog.h"
+#include "settings/site_links_dialog.h"
+#include "shell/about_box.h"
+#include "shell/bar_texts.h"
+#include "shell/main_window.h"
+#include "support/accessible_tree.h"
+#include "support/branded_copy.h"
+#include "support/label_fit.h"
+#include "vault/login_window.h"
+#include "vault/master_password_dialog.h"
+#include "vault/vault_session.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+const std::string kSites =
+    "Site1url=http://127.0.0.1/one\r\nSite1text=Library "
+    "catalogue\r\nSite2url=http://127.0.0.1/two\r\n";
+
+// One window of the program, built fresh for each check.
+struct WindowCase {
+  const char* what;
+  std::function<std::unique_ptr<QWidget>(BrandedCopy&, vault::VaultSession&)> make;
+};
+
+std::unique_ptr<QWidget> mainWindow(BrandedCopy& copy, bool withBar) {
+  copy.brand({{"branding.txt", "BookID=a11y\r\nMainTitle=Test Title\r\nVersion=Version 9.9\r\n"},
+              {"siteinfo.txt", kSites},
+              {"product.des", "A line of description"}});
+  auto form = std::make_unique<shell::TForm1>(copy.environment());
+  if (withBar) form->Panel1->show();
+  return form;
+}
+
+const WindowCase kWindows[] = {
+    {"main window, start page",
+     [](BrandedCopy& c, vault::VaultSession&) { return mainWindow(c, false); }},
+    {"main window with its bar",
+     [](BrandedCopy& c, vault::VaultSession&) { return mainWindow(c, true); }},
+    {"about box",
+     [](BrandedCopy&, vault::VaultSession&) -> std::unique_ptr<QWidget> {
+       return std::make_unique<shell::Taboutfrm>(
+           shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker"}, QRect(0, 0, 790, 585), nullptr);
+     }},
+    {"site links editor",
+     [](BrandedCopy& c, vault::VaultSession&) -> std::unique_ptr<QWidget> {
+       writeSettingsArchive(c.folder() + "/links.zip", {{"siteinfo.txt", kSites}});
+       return std::make_unique<settings::Tsiteurlfrm>(c.folder() + "/links.zip",
+                                                      archive::PasswordPrompt{});
+     }},
+    {"startup password",
+     [](BrandedCopy&, vault::VaultSession&) -> std::unique_ptr<QWidget> {
+       return std::make_unique<privacy::Tstartpwfrm>();
+     }},
+    {"login window",
+     [](BrandedCopy&, vault::VaultSession& session) -> std::unique_ptr<QWidget> {
+       return std::make_unique<vault::Tloginpwfrm>(
+           session, vault::LoginWindowContext{"a11y", [] { return 0; }, {}});
+     }},
+    {"master password dialog",
+     [](BrandedCopy&, vault::VaultSession& session) -> std::unique_ptr<QWidget> {
+       return std::make_unique<vault::Tmasterfrm>(session, nullptr);
+     }},
+};
+
+template <typename Check>
+void forEachWindow(const Check& check) {
+  for (const WindowCase& c : kWindows) {
+    SCOPED_TRACE(c.what);
+    BrandedCopy copy;
+    vault::VaultSession session(copy.folder());
+    std::unique_ptr<QWidget> window = c.make(copy, session);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    check(*window);
+  }
+}
+
+}  // namespace
+
+TEST(Accessibility, EveryVisibleControlHasAName) {
+  forEachWindow([](QWidget& window) {
+    const QStringList unnamed = unnamedControls(&window);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString() << "\n"
+                                   << accessibleTreeDump(&window).toStdString();
+  });
+}
+
+TEST(Accessibility, NamesFollowTheSettingsAndTheTooltips) {
+  BrandedCopy copy;
+  auto window = mainWindow(copy, true);
+  auto& form = static_cast<shell::TForm1&>(*window);
+  EXPECT_EQ(form.siteButton(1)->accessibleName(), QStringLiteral("Site 1: Library catalogue"));
+  EXPECT_EQ(form.siteButton(2)->accessibleName(), QStringLiteral("Site 2"));
+  EXPECT_EQ(form.siteButton(1)->shortcut(), QKeySequence(QStringLiteral("Alt+1")));
+  EXPECT_EQ(form.siteButton(10)->shortcut(), QKeySequence(QStringLiteral("Alt+0")));
+  // Glyph buttons are described by their tooltip.
+  QAccessibleInterface* back = QAccessible::queryAccessibleInterface(form.btnwbback);
+  EXPECT_EQ(back->text(QAccessible::Name), QStringLiteral("Back"));
+  EXPECT_EQ(back->text(QAccessible::Description), form.btnwbback->toolTip());
+  EXPECT_EQ(form.btnwbback->focusPolicy(), Qt::NoFocus) << "bar buttons stay out of the Tab order";
+  EXPECT_TRUE(form.btnstart->isDefault());
+}
+
+// Every bar button has its own key, and no two actions share one.
+TEST(Accessibility, EveryBarButtonHasItsOwnKey) {
+  BrandedCopy copy;
+  auto window = mainWindow(copy, true);
+  QStringList keys{QString::fromLatin1(shell::kLockVaultKeys),
+                   QString::fromLatin1(shell::kBarFocusKeys)};
+  for (QToolButton* button :
+       window->findChild<QWidget*>(QStringLiteral("Panel1"))->findChildren<QToolButton*>()) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_FALSE(button->shortcut().isEmpty());
+    EXPECT_FALSE(keys.contains(button->shortcut().toString()))
+        << button->shortcut().toString().toStdString();
+    keys << button->shortcut().toString();
+  }
+  EXPECT_EQ(keys.size(), static_cast<qsizetype>(shell::barButtonTexts().size()) + 10 + 2);
+}
+
+TEST(Accessibility, NoLabelIsCutOff) {
+  // A large desktop font, as the desktop's settings would give the application.
+  const int points = qEnvironmentVariableIntValue("VANTOR_TEST_FONT_POINTS");
+  const QFont before = QApplication::font();
+  if (points > 0) {
+    QFont large = before;
+    large.setPointSize(points);
+    QApplication::setFont(large);
+  }
+  forEachWindow([](QWidget& window) {
+    const QStringList clipped = clippedLabels(&window);
+    EXPECT_TRUE(clipped.isEmpty()) << "scale " << window.devicePixelRatio() << "\n"
+                                   << clipped.join(QLatin1Char('\n')).toStdString();
+  });
+  QApplication::setFont(before);
+}

@@ -1,0 +1,238 @@
+// vantor-brand deb: a Debian package of one branded copy, staged in a temporary folder and
+// built by dpkg-deb, so the archive format is Debian's own tool's.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "archive/archive_attach.h"
+#include "brand_commands.h"
+#include "build_config.h"
+#include "package_texts.h"
+#include "platform/codepage.h"
+#include "text_entries.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace vantor::brand {
+namespace {
+
+const char* const kDefaultMaintainer = "Vantor Connector developers <packages@vantor.example.org>";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes, fs::perms mode = fs::perms(0644)) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+  out.close();
+  fs::permissions(path, mode);
+}
+
+// Runs a program (no shell) in `folder` with standard output into `outputFile` (or
+// /dev/null); throws when it can't start or fails.
+void run(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& outputFile = "/dev/null") {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(failed));
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
+}
+
+std::string commandOutput(const std::vector<std::string>& argv, const fs::path& scratch) {
+  const fs::path out = scratch / "output";
+  run(argv, scratch, out);
+  std::string text = readFile(out);
+  fs::remove(out);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Width and height of a PNG file from its header; 0 when it is not one.
+std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    unsigned v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+// The time of the package: SOURCE_DATE_EPOCH when set, so the same input makes the same
+// package, else now.
+std::time_t packageTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) return std::strtoll(epoch, nullptr, 10);
+  return std::time(nullptr);
+}
+
+std::string formatTime(std::time_t when, const char* format) {
+  std::tm utc{};
+  ::gmtime_r(&when, &utc);
+  char text[64];
+  std::strftime(text, sizeof text, format, &utc);
+  return text;
+}
+
+unsigned long treeKiB(const fs::path& root) {
+  std::uintmax_t bytes = 0;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (!item.is_symlink() && item.is_regular_file()) bytes += (item.file_size() + 1023) / 1024 * 1024;
+  return static_cast<unsigned long>(bytes / 1024);
+}
+
+// A scratch folder removed with everything in it at the end.
+struct Scratch {
+  fs::path path;
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "vantor-deb-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
+  const fs::path folder = o.operands[0];
+  if (!fs::is_directory(folder)) {
+    err << "deb: " << folder.string() << " is not a folder\n";
+    return 1;
+  }
+  const std::string branding = platform::ansiToUtf8(textEntryToAnsi("branding.txt", readFile(folder / "branding.txt")).ansi);
+  BrandedPackage p;
+  p.name = o.packageName;
+  if (p.name.empty()) {
+    p.name = brandingValue(branding, "BookID");
+    for (char& c : p.name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  if (auto problem = packageNameProblem(p.name)) {
+    err << "deb: '" << p.name << "' can't be the package name: " << *problem << "; give one with --package\n";
+    return 2;
+  }
+  p.version = o.packageVersion.empty() ? build::kVersion : o.packageVersion;
+  if (auto problem = versionProblem(p.version)) {
+    err << "deb: '" << p.version << "' can't be the version: " << *problem << "\n";
+    return 2;
+  }
+  p.toolkitVersion = build::kVersion;
+  p.maintainer = o.maintainer.empty() ? kDefaultMaintainer : o.maintainer;
+  p.title = brandingValue(branding, "MainTitle");
+  if (p.title.empty()) p.title = p.name;
+  p.subtitle = brandingValue(branding, "SubTitle");
+  p.componentId = componentId(brandingValue(branding, "BannerURL"), p.name);
+  const std::time_t when = packageTime();
+  p.date = formatTime(when, "%a, %d %b %Y %H:%M:%S +0000");
+  p.day = formatTime(when, "%Y-%m-%d");
+  p.icon = "vantor-connector";  // the toolkit's own, unless the brand brings one
+
+  Scratch scratch;
+  const fs::path root = scratch.path / "root";
+  p.architecture = commandOutput({"dpkg", "--print-architecture"}, scratch.path);
+
+  // The program: the settings folder packed and appended to the unbranded program.
+  Options pack = o;
+  pack.operands = {folder.string()};
+  pack.output = (scratch.path / "settings.zip").string();
+  std::ostringstream packed;
+  if (const int code = packCommand(pack, packed, err)) return code;
+  const fs::path program = root / "usr/bin" / p.name;
+  fs::create_directories(program.parent_path());
+  archive::attachArchive(o.program.empty() ? installedProgramPath() : o.program, pack.output, program.string());
+  fs::permissions(program, fs::perms(0755));
+
+  for (const char* iconFile : {"icon.svg", "icon.png"}) {
+    if (!fs::is_regular_file(folder / iconFile)) continue;
+    const std::string bytes = readFile(folder / iconFile);
+    std::string size = "scalable";
+    if (iconFile == std::string("icon.png")) {
+      const auto [w, h] = pngSize(bytes);
+      if (w == 0 || w != h) {
+        err << "deb: icon.png is not a square PNG picture; the built-in icon is used\n";
+        continue;
+      }
+      size = std::to_string(w) + "x" + std::to_string(h);
+    }
+    writeFile(root / "usr/share/icons/hicolor" / size / "apps" / (p.name + (size == "scalable" ? ".svg" : ".png")), bytes);
+    p.icon = p.name;
+    break;
+  }
+  writeFile(root / "usr/share/applications" / (p.name + ".desktop"), desktopEntry(p));
+  writeFile(root / "usr/share/metainfo" / (p.componentId + ".metainfo.xml"), metainfo(p));
+  const fs::path doc = root / "usr/share/doc" / p.name;
+  writeFile(doc / "copyright", copyrightFile(p));
+  writeFile(scratch.path / "changelog", changelog(p));
+  run({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
+  fs::permissions(doc / "changelog.gz", fs::perms(0644));
+  // The branded program's manual page is the toolkit's.
+  fs::create_directories(root / "usr/share/man/man1");
+  fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
+
+  // The libraries the program links, found by Debian's own tool, which reads a source package's
+  // control file: a minimal one in the scratch folder.
+  writeFile(scratch.path / "debian/control", "Source: " + p.name + "\n\nPackage: " + p.name + "\nArchitecture: any\n");
+  const std::string shlibs =
+      commandOutput({"dpkg-shlibdeps", "-O", fs::relative(program, scratch.path).string()}, scratch.path);
+  if (const std::size_t at = shlibs.find("shlibs:Depends="); at != std::string::npos)
+    p.libraries = shlibs.substr(at + 15, shlibs.find('\n', at) - at - 15);
+
+  p.installedKiB = treeKiB(root);
+  writeFile(root / "DEBIAN/control", controlFile(p));
+  std::vector<std::string> sums = {"md5sum"};
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (item.is_regular_file() && !item.is_symlink() && item.path().parent_path() != root / "DEBIAN")
+      sums.push_back(fs::relative(item.path(), root).string());
+  run(sums, root, scratch.path / "md5sums");
+  writeFile(root / "DEBIAN/md5sums", readFile(scratch.path / "md5sums"));
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (item.is_directory() && !item.is_symlink()) fs::permissions(item.path(), fs::perms(0755));
+  fs::permissions(root, fs::perms(0755));
+  // Every file dated at the package's time: the same input then gives the same package.
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    ::utimensat(AT_FDCWD, item.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+
+  const fs::path output = fs::absolute(o.output);
+  run({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()}, scratch.path);
+  out << "wrote " << o.output << " (" << p.name << " " << p.version << ", depends on vantor-connector "
+      << p.toolkitVersion << ")\n";
+  return 0;
+}
+
+}  // namespace vantor::brand
