@@ -106,7 +106,10 @@ class BrowserTest : public ::testing::Test {
   LocalHttpServer server;
   std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
   TempDir dir;
-  browsing::BrowserProfile profile{[this] { return QString::fromStdString(dir.file("web")); }};
+  browsing::BrowserProfile profile{[this] {
+    const QString web = QString::fromStdString(dir.file("web"));
+    return browsing::BrowserProfile::Folders{web, web + QStringLiteral("/cache")};
+  }};
   browsing::EmbeddedBrowser browser{QStringLiteral("wbsite1"), [this] { return profile.get(); }};
   settings::SiteSlot site;
   std::vector<std::string> handedOut;
