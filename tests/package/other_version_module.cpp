@@ -10,4 +10,4 @@ bool vantor_web_engine_handshake(const char*, const char** moduleVersion) {
   return false;
 }
 
-vantor::browsing::WebEngine* vantor_web_engine() { std::abort(); }
+vantor::browsing::WebEngine* vantor_web_engine(vantor::browsing::Compositing) { std::abort(); }
