@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "notes/minimise_refusal.h"
 #include "notes/notes_window_style.h"
 
 namespace vantor::notes {
@@ -31,6 +32,7 @@ DeleteConfirmation::DeleteConfirmation(QWidget* parent, const char* className, c
   setWindowTitle(QString::fromLatin1(caption));
   setFont(dialogFont());
   setFixedSize(394, height);
+  refuseMinimising(this);
   btncancel = addButton(this, "btncancel", "Cancel", QRect(121, buttonsTop, 73, 25));
   btnok = addButton(this, "btnok", "Yes", QRect(201, buttonsTop, 73, 25));
   connect(btnok, &QToolButton::clicked, this, [this] { btnokClick(); });

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include "notes/minimise_refusal.h"
 #include "notes/notes_window_style.h"
 
 namespace vantor::notes {
@@ -15,6 +16,7 @@ Tqfindfrm::Tqfindfrm(QWidget* parent) : QDialog(parent, kDialogFlags & ~Qt::Wind
   setWindowTitle(QStringLiteral("Find"));
   setFont(dialogFont());
   setFixedSize(248, 98);
+  refuseMinimising(this);
   Label1 = addLabel(this, "Label1", "Search Word/Phrase in Titles,\nDescription and Content", 8, 5);
   Label1->resize(163, 30);
   Edit1 = new QLineEdit(this);

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "notes/minimise_refusal.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
 #include "platform/codepage.h"
@@ -92,6 +93,7 @@ NoteEditor::NoteEditor(QWidget* parent, const Layout& layout, const Messages& me
   setWindowTitle(QString::fromLatin1(layout.caption));
   setFont(dialogFont());
   setFixedSize(402, layout.height);
+  refuseMinimising(this);
 
   cbcat = new QComboBox(this);
   cbcat->setObjectName(QStringLiteral("cbcat"));

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "notes/minimise_refusal.h"
 #include "notes/notes_window_style.h"
 #include "notes/rich_content.h"
 
@@ -24,6 +25,7 @@ Tbizviewfrm::Tbizviewfrm(QWidget* parent) : QDialog(parent, kDialogFlags) {
   setWindowTitle(QStringLiteral("Content"));
   setFont(dialogFont());
   setFixedSize(434, 372);
+  refuseMinimising(this);
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 8, 417, 33);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "notes/description_hint.h"
+#include "notes/minimise_refusal.h"
 #include "notes/note_viewer.h"
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
@@ -77,6 +78,7 @@ Tbizfrm::Tbizfrm(NotesRun& run, QWidget* parent) : QDialog(parent, kDialogFlags)
   setWindowTitle(QStringLiteral("Jotlets Database"));
   setFont(dialogFont());
   buildControls();
+  refuseMinimising(this);
   // Creating the window: the clipboard starts empty; Find starts over.
   QApplication::clipboard()->clear();
   LastFindText.clear();
@@ -93,8 +95,9 @@ Tbizfrm::~Tbizfrm() {
 }
 
 void Tbizfrm::buildControls() {
-  resize(kClientWidth, 400);
-  setFixedWidth(kClientWidth);
+  // A fixed border: the user neither resizes nor maximises the window; placing it sets the
+  // height.
+  setFixedSize(kClientWidth, 400);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -187,7 +190,7 @@ void Tbizfrm::placeInSiteArea() {
   int outerHeight = area->height() - 15;
   if (const QScreen* screen = area->screen())
     outerHeight = std::min(outerHeight, screen->availableGeometry().bottom() + 1 - corner.y());
-  resize(kClientWidth, std::max(outerHeight - extra.height(), 100));
+  setFixedSize(kClientWidth, std::max(outerHeight - extra.height(), 100));
   move(corner.x() - (kClientWidth + extra.width()) - 4, corner.y());
 }
 

@@ -262,6 +262,27 @@ TEST_F(NotesWindow, StandsInsideTheSiteAreaAndOnTheScreen) {
   }
 }
 
+// Window managers iconify a dialog together with the window it stands over; the notes
+// window undoes that, for itself and for the main window.
+TEST_F(NotesWindow, MinimisedWindowComesBackWithTheMainWindow) {
+  QWidget mainWindow;
+  mainWindow.show();
+  NotesContext context;
+  context.tablePath = [this] { return table_; };
+  context.owner = &mainWindow;
+  NotesWindows owned(std::move(context));
+  Tbizfrm* window = owned.createNotesWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());  // nothing to resize or maximise
+  mainWindow.setWindowState(Qt::WindowMinimized);
+  window->setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }));
+  EXPECT_FALSE(mainWindow.isMinimized());
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+}
+
 TEST_F(NotesWindow, FindAndNextGoThroughTheTreeInDisplayOrder) {
   addNote(table_, note("Work", "Budget", "numbers for the year", "plan"));
   addNote(table_, note("Home", "Letter", kRtfLetter, "to a friend"));
