@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "browsing/percent_decoding.h"
 #include "platform/codepage.h"
 
 namespace vantor::browsing {
@@ -31,13 +32,6 @@ bool contains(std::string_view text, std::string_view part) {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (isAsciiDigit(c)) return c - '0';
-  const char lower = lowerAscii(c);
-  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-  return -1;
-}
 
 // Blanks and control characters around an address are not part of it.
 std::string_view trimmed(std::string_view text) {
@@ -70,25 +64,6 @@ bool isValidPort(std::string_view port) {
     if (value > 65535) return false;
   }
   return true;
-}
-
-// %xx escapes decoded; a '%' not followed by two hex digits stays as it is.
-std::string percentDecoded(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    decoded += text[i];
-  }
-  return decoded;
 }
 
 // The host of `address` as written, without user, password and port; empty when the
