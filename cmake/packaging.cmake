@@ -15,7 +15,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/vantor.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VANTOR_PACKAGE_NAME}.svg)
 
 # Manual pages and changelog, compressed without a time stamp so that the package is the same
-# whenever it is built.
+# whenever it is built. Make (unlike Ninja) does not create an output's folder by itself.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 set(compressed)
 foreach(page vantor vantor-brand vantor-vault vantor-notes)
   set(out ${CMAKE_BINARY_DIR}/packaging/${page}.1.gz)
