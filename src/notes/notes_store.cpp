@@ -135,8 +135,10 @@ void addNote(const std::string& tablePath, const NoteFields& note, TableAccess a
   addNote(dbf, note);
 }
 
-void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note) {
-  dbf.Open();
+namespace {
+
+// Writes `note` over record `recNo` of the open table, then packs and closes it.
+void replaceNoteAndClose(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note) {
   dbf.Go(recNo);
   putNote(dbf, note);
   dbf.RLock();
@@ -144,6 +146,13 @@ void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note) {
   dbf.UnLock();
   dbf.Pack();
   dbf.Close();
+}
+
+}  // namespace
+
+void changeNote(TTzDbf& dbf, std::uint32_t recNo, const NoteFields& note) {
+  dbf.Open();
+  replaceNoteAndClose(dbf, recNo, note);
 }
 
 void changeNote(const std::string& tablePath, std::uint32_t recNo, const NoteFields& note,
@@ -190,13 +199,7 @@ ChangeOutcome changeOpenedNote(TTzDbf& dbf, const OpenedNote& opened, const Note
     dbf.Close();
     return ChangeOutcome::Gone;
   }
-  dbf.Go(*at);
-  putNote(dbf, note);
-  dbf.RLock();
-  dbf.ReplaceRec();
-  dbf.UnLock();
-  dbf.Pack();
-  dbf.Close();
+  replaceNoteAndClose(dbf, *at, note);
   return ChangeOutcome::Changed;
 }
 
