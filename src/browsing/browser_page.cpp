@@ -5,7 +5,6 @@
 #include <QWebEngineView>
 
 #include "browsing/http_login_dialog.h"
-#include "browsing/permission_requests.h"
 
 namespace vantor::browsing {
 
@@ -26,7 +25,7 @@ bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool programAc
 }
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput,
-                         QObject* parent)
+                         PermissionAsking asking, QObject* parent)
     : QWebEnginePage(profile, parent), takeUserInput_(std::move(takeUserInput)) {
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) {
@@ -42,7 +41,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeU
             if (request.isUserInitiated() && takeUserInput_() && request.requestedUrl().isValid())
               loadFromNewWindow(request.requestedUrl(), true);
           });
-  answerPermissionRequests(this);
+  answerPermissionRequests(this, std::move(asking));
 }
 
 void BrowserPage::loadFromNewWindow(const QUrl& url, bool userStarted) {

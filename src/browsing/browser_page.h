@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "browsing/navigation_guard.h"
+#include "browsing/permission_requests.h"
 
 namespace vantor::browsing {
 
@@ -16,8 +17,10 @@ class BrowserPage : public QWebEnginePage {
 
  public:
   // `takeUserInput` tells whether a real input event of the user's in the browser is waiting
-  // to start a navigation, and uses it up.
-  BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput, QObject* parent);
+  // to start a navigation, and uses it up; `asking` whether and how the page's requests for
+  // devices and data are put to the user.
+  BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput,
+              PermissionAsking asking, QObject* parent);
 
   // Loads the address a page wanted in a new window, as a navigation the user started when
   // `userStarted`.

@@ -4,7 +4,9 @@
 
 namespace vantor::browsing {
 
-BrowserProfile::BrowserProfile(std::function<Folders()> folders) : folders_(std::move(folders)) {}
+BrowserProfile::BrowserProfile(std::function<Folders()> folders,
+                               std::function<void(WebProfile&)> made)
+    : folders_(std::move(folders)), made_(std::move(made)) {}
 
 BrowserProfile::~BrowserProfile() = default;
 
@@ -12,6 +14,7 @@ WebProfile* BrowserProfile::get() {
   if (!profile_) {
     const Folders folders = folders_();
     profile_ = webEngine().makeProfile(folders.storage, folders.cache);
+    if (made_) made_(*profile_);
   }
   return profile_.get();
 }

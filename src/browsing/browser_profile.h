@@ -21,7 +21,9 @@ class BrowserProfile {
     QString storage;  // cookies, local storage, visited links
     QString cache;    // HTTP and code cache
   };
-  explicit BrowserProfile(std::function<Folders()> folders);
+  // `made` is told of the profile once it is made.
+  explicit BrowserProfile(std::function<Folders()> folders,
+                          std::function<void(WebProfile&)> made = {});
   ~BrowserProfile();
   BrowserProfile(const BrowserProfile&) = delete;
   BrowserProfile& operator=(const BrowserProfile&) = delete;
@@ -33,6 +35,7 @@ class BrowserProfile {
 
  private:
   std::function<Folders()> folders_;
+  std::function<void(WebProfile&)> made_;
   std::unique_ptr<WebProfile> profile_;
 };
 

@@ -1,11 +1,17 @@
 #include "browsing/permission_requests.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <map>
 
-#include "browsing/page_permissions.h"
+#include "browsing/permission_question_dialog.h"
+#include "browsing/permission_questions.h"
+#include "browsing/permission_store.h"
 
 namespace vantor::browsing {
 namespace {
@@ -32,43 +38,202 @@ PagePermission permissionOf(QWebEnginePage::Feature feature) {
   return PagePermission::Other;
 }
 
-bool granted(PagePermission permission, const QUrl& origin) {
-  return answerPermission(permission, origin.toString(QUrl::FullyEncoded).toStdString()) ==
-         PermissionAnswer::Grant;
+// The engine keeps answers for the run only for these two; the other kinds ask every time.
+std::optional<QWebEnginePage::Feature> keptFeature(PagePermission permission) {
+  if (permission == PagePermission::Notifications) return QWebEnginePage::Notifications;
+  if (permission == PagePermission::Location) return QWebEnginePage::Geolocation;
+  return std::nullopt;
+}
+
+QWebEnginePage::PermissionPolicy policy(bool granted) {
+  return granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser;
+}
+
+QString hostOf(const std::string& origin) {
+  const std::string_view host = originHost(origin);
+  return QString::fromLatin1(host.data(), static_cast<int>(host.size()));
+}
+
+// The program's one place where permission questions wait and show, for every page.
+class QuestionDesk {
+ public:
+  struct Request {
+    QPointer<QWebEnginePage> page;
+    QUrl securityOrigin;  // as the engine gave it, for its answer
+    QWebEnginePage::Feature feature;
+    std::string origin;  // as answers are kept
+    PagePermission permission;
+    PermissionAsking asking;
+  };
+
+  void ask(Request request) {
+    const void* key = request.page.data();
+    switch (questions_.add({key, request.origin, request.permission})) {
+      case PermissionQuestions::Step::AskNow:
+        requests_[key] = std::move(request);
+        if (!show(key)) showNext();
+        break;
+      case PermissionQuestions::Step::Wait:
+        requests_[key] = std::move(request);
+        break;
+      case PermissionQuestions::Step::SameAnswer:
+        break;  // the engine hands the coming answer to every request of this kind
+      case PermissionQuestions::Step::Refuse:
+        request.page->setFeaturePermission(request.securityOrigin, request.feature, policy(false));
+        break;
+    }
+  }
+
+  // The page went: its question goes, unanswered; the next one shows.
+  void pageGone(const void* key) {
+    requests_.erase(key);
+    if (!questions_.dropPage(key)) return;
+    if (dialog_) {
+      QObject::disconnect(dialog_, nullptr, nullptr, nullptr);
+      dialog_->deleteLater();
+    }
+    showNext();
+  }
+
+ private:
+  // Shows the question of `key`'s page; false when it was answered without one (an answer
+  // remembered meanwhile, questions held) or its page is gone.
+  bool show(const void* key) {
+    const auto it = requests_.find(key);
+    if (it == requests_.end() || !it->second.page) {
+      if (it != requests_.end()) requests_.erase(it);
+      return false;
+    }
+    Request& r = it->second;
+    PermissionStore* store = r.asking.store ? r.asking.store() : nullptr;
+    const PermissionAnswer answer = answerPermission(r.permission, r.origin, store);
+    const bool held = r.asking.held && r.asking.held();
+    if (answer != PermissionAnswer::Ask || held) {
+      r.page->setFeaturePermission(r.securityOrigin, r.feature,
+                                   policy(answer == PermissionAnswer::Grant));
+      requests_.erase(it);
+      return false;
+    }
+    QWebEngineView* view = QWebEngineView::forPage(r.page);
+    dialog_ = new PermissionQuestionDialog(hostOf(r.origin), r.permission,
+                                           view ? view->window() : nullptr);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog_, &QDialog::finished,
+                     [this, key](int result) { answered(key, result == QDialog::Accepted); });
+    dialog_->open();
+    return true;
+  }
+
+  void answered(const void* key, bool allowed) {
+    const auto it = requests_.find(key);
+    if (it != requests_.end()) {
+      Request r = std::move(it->second);
+      requests_.erase(it);
+      PermissionStore* store = r.asking.store ? r.asking.store() : nullptr;
+      if (store) {
+        try {
+          store->remember(r.origin, r.permission, allowed);
+        } catch (const PermissionStoreError& e) {
+          QMessageBox::warning(dialog_ ? dialog_->parentWidget() : nullptr,
+                               QObject::tr("Site permission"),
+                               QObject::tr("The answer holds until the program ends, but it "
+                                           "could not be remembered:\n%1")
+                                   .arg(QString::fromLocal8Bit(e.what())));
+        }
+      }
+      if (r.page) r.page->setFeaturePermission(r.securityOrigin, r.feature, policy(allowed));
+    }
+    showNext();
+  }
+
+  void showNext() {
+    while (const std::optional<PermissionQuestion> next = questions_.next())
+      if (show(next->page)) return;
+  }
+
+  PermissionQuestions questions_;
+  std::map<const void*, Request> requests_;  // the open question's and the waiting ones
+  QPointer<PermissionQuestionDialog> dialog_;
+};
+
+QuestionDesk& questionDesk() {
+  static QuestionDesk desk;
+  return desk;
+}
+
+PermissionStore* storeOf(const PermissionAsking& asking) {
+  return asking.store ? asking.store() : nullptr;
+}
+
+// The engine learns the remembered notification and location answers, so a page sees them
+// (Notification.permission) before it asks.
+void tellRememberedAnswers(QWebEnginePage* page, const PermissionAsking& asking) {
+  const PermissionStore* store = storeOf(asking);
+  if (!store) return;
+  for (const RememberedPermission& a : store->answers())
+    if (const auto feature = keptFeature(a.permission))
+      page->setFeaturePermission(QUrl(QString::fromStdString(a.origin)), *feature,
+                                 policy(a.allowed));
+}
+
+// Requests the engine asks in one go, never the user: only a remembered answer grants.
+bool granted(PagePermission permission, const QUrl& origin, const PermissionAsking& asking) {
+  const std::string key = permissionOrigin(origin.toString(QUrl::FullyEncoded).toStdString());
+  return answerPermission(permission, key, storeOf(asking)) == PermissionAnswer::Grant;
+}
+
+void answerFeature(QWebEnginePage* page, const PermissionAsking& asking, const QUrl& origin,
+                   QWebEnginePage::Feature feature) {
+  const PagePermission permission = permissionOf(feature);
+  const std::string key = permissionOrigin(origin.toString(QUrl::FullyEncoded).toStdString());
+  const PermissionAnswer answer = answerPermission(permission, key, storeOf(asking));
+  if (answer == PermissionAnswer::Ask && !(asking.held && asking.held())) {
+    questionDesk().ask({page, origin, feature, key, permission, asking});
+    return;
+  }
+  page->setFeaturePermission(origin, feature, policy(answer == PermissionAnswer::Grant));
 }
 
 }  // namespace
 
-void answerPermissionRequests(QWebEnginePage* page) {
+void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking) {
   QWebEngineSettings* settings = page->settings();
-  // Reading the clipboard and capturing the screen are switched on by settings, not asked.
-  const bool clipboard = granted(PagePermission::ClipboardRead, QUrl());
+  // Reading the clipboard is switched on by a setting for every page at once, never asked;
+  // screen capture, also a setting, is on where its requests are asked about.
+  const bool clipboard = granted(PagePermission::ClipboardRead, QUrl(), asking);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, clipboard);
   settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, clipboard);
-  settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled,
-                         granted(PagePermission::ScreenCapture, QUrl()));
+  settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, static_cast<bool>(asking.store));
 
+  if (asking.store)
+    QObject::connect(page, &QWebEnginePage::loadStarted, page,
+                     [page, asking] { tellRememberedAnswers(page, asking); });
+  const void* key = page;
+  QObject::connect(page, &QObject::destroyed, [key] { questionDesk().pageGone(key); });
   QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
-                   [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                     page->setFeaturePermission(origin, feature,
-                                                granted(permissionOf(feature), origin)
-                                                    ? QWebEnginePage::PermissionGrantedByUser
-                                                    : QWebEnginePage::PermissionDeniedByUser);
+                   [page, asking](const QUrl& origin, QWebEnginePage::Feature feature) {
+                     answerFeature(page, asking, origin, feature);
                    });
   QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
-                   [](QWebEngineRegisterProtocolHandlerRequest request) {
-                     if (granted(PagePermission::ProtocolHandler, request.origin()))
+                   [asking](QWebEngineRegisterProtocolHandlerRequest request) {
+                     if (granted(PagePermission::ProtocolHandler, request.origin(), asking))
                        request.accept();
                      else
                        request.reject();
                    });
   QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
-                   [](QWebEngineFileSystemAccessRequest request) {
-                     if (granted(PagePermission::FileSystemAccess, request.origin()))
+                   [asking](QWebEngineFileSystemAccessRequest request) {
+                     if (granted(PagePermission::FileSystemAccess, request.origin(), asking))
                        request.accept();
                      else
                        request.reject();
                    });
+}
+
+void forgetEnginePermission(QWebEnginePage* page, const QUrl& origin, PagePermission permission) {
+  if (const auto feature = keptFeature(permission))
+    page->setFeaturePermission(origin, *feature, QWebEnginePage::PermissionUnknown);
 }
 
 }  // namespace vantor::browsing

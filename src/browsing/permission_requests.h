@@ -1,13 +1,32 @@
 #pragma once
 // Answers a page's requests for the machine's devices and data (page_permissions.h) as the
-// engine asks them, so that none stays open or is granted by the engine's own default.
+// engine asks them, so that none stays open or is granted by the engine's own default. A
+// page of a browser that asks the user gets the question dialog for what has no answer yet,
+// one question at a time across all pages (permission_questions.h); the answer is remembered.
+
+#include <QUrl>
+#include <functional>
+
+#include "browsing/page_permissions.h"
 
 class QWebEnginePage;
 
 namespace vantor::browsing {
 
-// Answers every request `page` makes from now on, and switches off what the engine grants
-// through settings instead of requests (clipboard reads, screen capture).
-void answerPermissionRequests(QWebEnginePage* page);
+class PermissionStore;
+
+// How a page's browser asks (web_engine.h's WebViewHooks): without a store, never.
+struct PermissionAsking {
+  std::function<PermissionStore*()> store;
+  std::function<bool()> held;  // no question may show now
+};
+
+// Answers every request `page` makes from now on, and sets what the engine grants through
+// settings instead of requests: clipboard reads never, screen capture only where it is asked.
+void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking);
+
+// Drops the engine's own record of an answer for `origin` (it keeps notification and
+// location answers for the run).
+void forgetEnginePermission(QWebEnginePage* page, const QUrl& origin, PagePermission permission);
 
 }  // namespace vantor::browsing

@@ -1,16 +1,25 @@
 #include "browsing/site_pages.h"
 
+#include <QDBusConnection>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "browsing/browser_profile.h"
-#include "ui/embedded_browser.h"
+#include "browsing/desktop_notifier.h"
 #include "browsing/hidden_pages.h"
 #include "browsing/navigation_policy.h"
+#include "browsing/permission_store.h"
+#include "browsing/site_notifications.h"
+#include "browsing/site_origins.h"
+#include "browsing/site_permissions_dialog.h"
 #include "browsing/web_engine.h"
+#include "settings/book_id.h"
 #include "ui/ansi_text.h"
+#include "ui/embedded_browser.h"
+#include "ui/error_report.h"
 
 namespace vantor::browsing {
 namespace {
@@ -28,8 +37,21 @@ void fillPage(QWidget* page, QWidget* content) {
 
 SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent)
     : QObject(parent), c_(controls), context_(std::move(context)) {
+  notifications_ = new SiteNotifications(
+      {[this]() -> const PermissionStore* { return sitePermissions(); },
+       [this] { return panicActive(); },
+       [this](const std::string& origin) { return notificationSite(origin); }},
+      nullptr, this);
+  // The desktop's notification service is reached once browsing starts, not before the start
+  // page shows.
   webProfile_ = std::make_unique<BrowserProfile>(
-      [this] { return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()}; });
+      [this] { return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()}; },
+      [this](WebProfile& profile) {
+        notifications_->setNotifier(new DesktopNotifier(QDBusConnection::sessionBus(), notifications_));
+        profile.setNotificationHandler([n = QPointer(notifications_)](PageNotification page) {
+          if (n) n->present(std::move(page));
+        });
+      });
   for (int i = 0; i < settings::kSiteCount; ++i) {
     auto* browser =
         makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
@@ -49,6 +71,12 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
     browser->setNavigationRules(
         [this, reference](std::string_view a) { return fixedPageBeforeNavigate(*reference, a); },
         [this](const std::string& a) { openOutside(a); });
+  // The thirteen browsers ask the user about devices and notifications; no other does.
+  for (EmbeddedBrowser* browser : allBrowsers()) {
+    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); });
+    connect(browser, &EmbeddedBrowser::sitePermissionsRequested, this,
+            [this, browser] { openSitePermissions(browser); });
+  }
 }
 
 SitePages::~SitePages() {
@@ -85,6 +113,89 @@ QString SitePages::webProfileFolder() const {
 QString SitePages::webCacheFolder() const {
   if (context_.cacheFolder.empty()) return webProfileFolder() + QStringLiteral("/cache");
   return QString::fromStdString(context_.cacheFolder) + QLatin1Char('/') + webProfileName();
+}
+
+PermissionStore* SitePages::sitePermissions() {
+  if (settings::bookIdProblem(context_.bookId)) return nullptr;
+  const std::string path = context_.programFolder + "/" + context_.bookId + ".permissions";
+  if (!permissions_ || permissions_->path() != path)
+    permissions_ = std::make_unique<PermissionStore>(path);
+  return permissions_.get();
+}
+
+bool SitePages::originOfBrowser(const EmbeddedBrowser* browser, const std::string& origin) const {
+  if (origin == browser->currentOrigin()) return true;
+  const settings::BrandingSettings& b = context_.branding;
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    if (browser == wbsite_[static_cast<std::size_t>(i)])
+      return originOfSite(origin, b.sites[static_cast<std::size_t>(i)]);
+  if (browser == wbfree_) return originOfFixedPage(origin, b.FreeUrl);
+  if (browser == wbcamera_) return originOfFixedPage(origin, b.CameraUrl);
+  if (browser == EmbeddedWB1_) return originOfFixedPage(origin, b.StartButton);
+  return false;
+}
+
+namespace {
+
+QString siteName(const settings::SiteSlot& slot, int i) {
+  const QString text = ui::fromAnsi(slot.SiteText).trimmed();
+  return text.isEmpty() ? QStringLiteral("Site %1").arg(i + 1) : text;
+}
+
+QString hostName(const std::string& origin) {
+  const std::string_view host = originHost(origin);
+  return QString::fromLatin1(host.data(), static_cast<int>(host.size()));
+}
+
+}  // namespace
+
+QString SitePages::browserSiteName(const EmbeddedBrowser* browser) const {
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    if (browser == wbsite_[static_cast<std::size_t>(i)])
+      return siteName(context_.branding.sites[static_cast<std::size_t>(i)], i);
+  const std::string origin = browser->currentOrigin();
+  return origin.empty() ? tr("this page") : hostName(origin);
+}
+
+std::pair<int, QString> SitePages::notificationSite(const std::string& origin) const {
+  std::array<std::string, settings::kSiteCount> shown;
+  for (int i = 0; i < settings::kSiteCount; ++i)
+    shown[static_cast<std::size_t>(i)] = wbsite_[static_cast<std::size_t>(i)]->currentOrigin();
+  const int site = siteOfOrigin(origin, context_.branding.sites, shown);
+  if (site < 0) return {-1, hostName(origin)};
+  return {site, siteName(context_.branding.sites[static_cast<std::size_t>(site)], site)};
+}
+
+SitePermissionsDialog* SitePages::openSitePermissions(EmbeddedBrowser* browser) {
+  std::vector<RememberedPermission> answers;
+  if (const PermissionStore* store = sitePermissions())
+    for (const RememberedPermission& a : store->answers())
+      if (originOfBrowser(browser, a.origin)) answers.push_back(a);
+  auto* dialog = new SitePermissionsDialog(
+      browserSiteName(browser), std::move(answers),
+      [this](const RememberedPermission& a) { forgetPermission(a.origin, a.permission); },
+      browser->window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->open();
+  return dialog;
+}
+
+// Forgotten in the file and in the engine (which keeps some answers for the run, for the whole
+// profile), so the site's next request asks again.
+void SitePages::forgetPermission(const std::string& origin, PagePermission permission) {
+  if (PermissionStore* store = sitePermissions()) {
+    try {
+      store->forget(origin, permission);
+    } catch (const PermissionStoreError& e) {
+      ui::reportError(QString::fromLocal8Bit(e.what()));
+    }
+  }
+  for (EmbeddedBrowser* browser : allBrowsers()) {
+    if (!browser->hasView()) continue;
+    browser->forgetPermission(origin, permission);
+    break;
+  }
 }
 
 void SitePages::warmUp() {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "browsing/page_permissions.h"
 #include "settings/branding_settings.h"
 
 class QStackedWidget;
@@ -22,6 +24,9 @@ namespace vantor::browsing {
 
 class BrowserProfile;
 class EmbeddedBrowser;
+class PermissionStore;
+class SiteNotifications;
+class SitePermissionsDialog;
 struct NavigationDecision;
 
 // The controls the browsing drives, all owned by the main window.
@@ -47,6 +52,9 @@ struct SitePagesContext {
   std::function<void(const QString&)> openOutside;
   // Where the web caches go; empty keeps them inside the web profile folder.
   std::string cacheFolder;
+  // Whether the panic button hides the pages: no notification and no permission question
+  // shows then.
+  std::function<bool()> panicActive;
 };
 
 class SitePages : public QObject {
@@ -94,6 +102,15 @@ class SitePages : public QObject {
 
   BrowserProfile& webProfile() { return *webProfile_; }
 
+  // The user's answers to the sites' permission requests, in BookID + ".permissions" in the
+  // copy's files folder; made on first use, null where BookID can't name a file.
+  PermissionStore* sitePermissions();
+  // Opens the list of the remembered permissions of `browser`'s site, each with "Forget"
+  // (what the right-click menu's "Site permissions..." does); it closes itself.
+  SitePermissionsDialog* openSitePermissions(EmbeddedBrowser* browser);
+  // The sites' notifications on the desktop.
+  SiteNotifications& notifications() { return *notifications_; }
+
   EmbeddedBrowser* wbsite(int i) const { return wbsite_[static_cast<std::size_t>(i)]; }
   EmbeddedBrowser* wbfree() const { return wbfree_; }
   EmbeddedBrowser* wbcamera() const { return wbcamera_; }
@@ -118,9 +135,19 @@ class SitePages : public QObject {
                                              std::string_view address) const;
   void openOutside(const std::string& address);
   std::array<EmbeddedBrowser*, 13> allBrowsers() const;
+  // Whether `origin` counts as the site of `browser`, for its list of permissions.
+  bool originOfBrowser(const EmbeddedBrowser* browser, const std::string& origin) const;
+  QString browserSiteName(const EmbeddedBrowser* browser) const;
+  // The site of a notification of `origin`, and the heading it shows with.
+  std::pair<int, QString> notificationSite(const std::string& origin) const;
+  void forgetPermission(const std::string& origin, PagePermission permission);
+  bool panicActive() const { return context_.panicActive && context_.panicActive(); }
 
   SitePagesControls c_;
   SitePagesContext context_;
+  std::unique_ptr<PermissionStore> permissions_;
+  bool permissionsRead_ = false;
+  SiteNotifications* notifications_ = nullptr;
   std::unique_ptr<BrowserProfile> webProfile_;
   std::array<EmbeddedBrowser*, settings::kSiteCount> wbsite_{};
   EmbeddedBrowser* wbfree_ = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browsing/navigation_guard.h"
+#include "browsing/page_permissions.h"
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -20,6 +21,7 @@ class QWidget;
 
 namespace vantor::browsing {
 
+class PermissionStore;
 class RunTraces;
 
 // A visited address and when the visit was.
@@ -47,6 +49,25 @@ struct WebViewHooks {
   // The page's process ended (crash, out of memory, killed): the view shows nothing until
   // it is loaded again.
   std::function<void(PageProcessEnd why, int exitCode)> processEnded;
+  // The user's answers to permission requests. A browser given them asks the user about
+  // what they don't answer yet (page_permissions.h); one without refuses every request
+  // without asking. Asked for when first needed.
+  std::function<PermissionStore*()> permissions;
+  // While this says so, no permission question shows (the panic button hides the pages):
+  // a request that would ask is refused, and nothing is remembered.
+  std::function<bool()> questionsHeld;
+};
+
+// A notification a page shows, handed to the program (WebProfile::setNotificationHandler).
+// The three calls tell the page what became of it; they do nothing once the page is gone.
+struct PageNotification {
+  QUrl origin;
+  QString title;
+  QString message;
+  QString tag;  // a page's later notification with the same tag replaces this one
+  std::function<void()> shown;
+  std::function<void()> clicked;
+  std::function<void()> closed;
 };
 
 // One page in its view.
@@ -72,6 +93,9 @@ class WebView {
   virtual void setAudioMuted(bool muted) = 0;
   // The back and forward history, then empties it (the page itself stays).
   virtual std::vector<VisitedAddress> takeHistory() = 0;
+  // Drops what the engine holds of an answer to `origin`'s request for `permission` this
+  // run, so its next request asks again.
+  virtual void forgetPermission(const QUrl& origin, PagePermission permission) = 0;
 };
 
 // The profile all views of a copy share: cookies, storage and cache in `folder`, and the
@@ -86,6 +110,8 @@ class WebProfile {
   // changed at or after `since`.
   virtual void removeRunTracesSince(const QDateTime& since,
                                     const std::vector<VisitedAddress>& moreAddresses) = 0;
+  // Every notification the profile's pages show goes to `handler`; without one none shows.
+  virtual void setNotificationHandler(std::function<void(PageNotification)> handler) = 0;
 };
 
 // How the engine composites its pages. The program decides once per run

@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineHistory>
+#include <QWebEngineNotification>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -66,6 +67,21 @@ PageProcessEnd processEnd(QWebEnginePage::RenderProcessTerminationStatus status)
   return PageProcessEnd::Abnormal;
 }
 
+// The notification with calls back to the page, which keep the engine's object for as long as
+// the program keeps one of them.
+PageNotification pageNotification(std::unique_ptr<QWebEngineNotification> from) {
+  std::shared_ptr<QWebEngineNotification> n(std::move(from));
+  PageNotification out;
+  out.origin = n->origin();
+  out.title = n->title();
+  out.message = n->message();
+  out.tag = n->tag();
+  out.shown = [n] { n->show(); };
+  out.clicked = [n] { n->click(); };
+  out.closed = [n] { n->close(); };
+  return out;
+}
+
 class QtWebProfile : public WebProfile {
  public:
   QtWebProfile(const QString& folder, const QString& cacheFolder) {
@@ -88,6 +104,12 @@ class QtWebProfile : public WebProfile {
                             const std::vector<VisitedAddress>& moreAddresses) override {
     traces_->removeSince(since, moreAddresses);
   }
+  void setNotificationHandler(std::function<void(PageNotification)> handler) override {
+    profile_->setNotificationPresenter(
+        [handler = std::move(handler)](std::unique_ptr<QWebEngineNotification> notification) {
+          if (handler) handler(pageNotification(std::move(notification)));
+        });
+  }
 
  private:
   std::unique_ptr<RunTraces> traces_;  // outlives the profile, which calls its recorder
@@ -101,7 +123,9 @@ class QtWebView : public WebView {
       : view_(new QWebEngineView(parent)) {
     std::function<bool()> takeInput = std::move(hooks.takeUserInput);
     if (!takeInput) takeInput = [] { return false; };
-    page_ = new BrowserPage(profile, std::move(takeInput), view_);
+    page_ = new BrowserPage(profile, std::move(takeInput),
+                            PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld)},
+                            view_);
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to
     // the desktop by the engine itself. It does so only for the user's click and only once
@@ -166,6 +190,9 @@ class QtWebView : public WebView {
       visited.push_back({item.url(), item.lastVisited()});
     history->clear();
     return visited;
+  }
+  void forgetPermission(const QUrl& origin, PagePermission permission) override {
+    forgetEnginePermission(page_, origin, permission);
   }
 
  private:

@@ -24,6 +24,7 @@
 
 #include "archive/appended_archive.h"
 #include "browsing/browser_profile.h"
+#include "browsing/site_notifications.h"
 #include "browsing/site_pages.h"
 #include "privacy/panic_guard.h"
 #include "privacy/startup_check.h"
@@ -283,7 +284,11 @@ bool TForm1::StartupAccepted() {
   return false;
 }
 
-void TForm1::btnpanicClick() { panicGuard_->press(); }
+// The pages' notifications on the desktop go with them.
+void TForm1::btnpanicClick() {
+  panicGuard_->press();
+  if (panicGuard_->PanicActive()) sitePages_->notifications().withdrawAll();
+}
 
 bool TForm1::ServerOnline(const std::string& url) { return update::startButtonOnline(url); }
 

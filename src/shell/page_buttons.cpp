@@ -3,7 +3,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "browsing/site_notifications.h"
 #include "browsing/site_pages.h"
+#include "privacy/panic_guard.h"
 #include "shell/main_window.h"
 #include "vault/vault_buttons.h"
 
@@ -22,7 +24,13 @@ void TForm1::buildBrowsers() {
   sitePages_ = std::make_unique<browsing::SitePages>(
       controls, browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath,
                                            env_.programFolder, env_.appDataFolder, env_.openOutside,
-                                           env_.cacheFolder});
+                                           env_.cacheFolder,
+                                           [this] { return panicGuard_ && panicGuard_->PanicActive(); }});
+  // A click on a site's notification brings the window forward with that site.
+  connect(&sitePages_->notifications(), &browsing::SiteNotifications::siteWanted, this, [this](int site) {
+    CoolTrayIcon1Click();
+    if (site >= 0 && !Panel1->isHidden()) btnsitesclicked(siteButton(site + 1));
+  });
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
   for (int i = 0; i < settings::kSiteCount; ++i)

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "browsing/site_notifications.h"
+#include "browsing/site_pages.h"
 #include "shell/main_window.h"
 
 namespace vantor::shell {
@@ -31,6 +33,14 @@ void TForm1::buildTrayIcon() {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) CoolTrayIcon1Click();
   });
   CoolTrayIcon1->show();
+  // Where the desktop runs no notification service, the sites' notifications are balloons.
+  sitePages_->notifications().setTrayBalloon([this](const QString& title, const QString& text) {
+    if (!CoolTrayIcon1) return false;
+    CoolTrayIcon1->showMessage(title, text, windowIcon());
+    return true;
+  });
+  connect(CoolTrayIcon1, &QSystemTrayIcon::messageClicked, &sitePages_->notifications(),
+          &browsing::SiteNotifications::trayBalloonClicked);
 }
 
 // The window manager moves the window with the pointer until the button is released.

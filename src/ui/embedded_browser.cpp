@@ -23,6 +23,16 @@ void EmbeddedBrowser::setNavigationRules(NavigationGuard::Policy policy,
   openOutside_ = std::move(openOutside);
 }
 
+void EmbeddedBrowser::setPermissionAsking(std::function<PermissionStore*()> permissions,
+                                          std::function<bool()> questionsHeld) {
+  permissions_ = std::move(permissions);
+  questionsHeld_ = std::move(questionsHeld);
+}
+
+void EmbeddedBrowser::forgetPermission(const std::string& origin, PagePermission permission) {
+  if (view_) view_->forgetPermission(QUrl(QString::fromStdString(origin)), permission);
+}
+
 // The engine reports addresses encoded (punycode hosts, escaped bytes): plain ASCII, which the
 // ANSI code page holds as it is.
 void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationContext& context,
@@ -81,6 +91,8 @@ WebView& EmbeddedBrowser::ensureView() {
   };
   hooks.canGoForwardChanged = [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); };
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
+  hooks.permissions = permissions_;
+  hooks.questionsHeld = questionsHeld_;
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   layout()->addWidget(view_->widget());
   setFocusProxy(view_->widget());  // focusing the browser focuses its page
@@ -117,6 +129,11 @@ void EmbeddedBrowser::Stop() {
 
 QString EmbeddedBrowser::currentAddress() const {
   return view_ ? view_->url().toString() : QString();
+}
+
+std::string EmbeddedBrowser::currentOrigin() const {
+  return view_ ? permissionOrigin(view_->url().toString(QUrl::FullyEncoded).toStdString())
+               : std::string();
 }
 
 void EmbeddedBrowser::setAudioMuted(bool muted) {

@@ -47,6 +47,14 @@ class EmbeddedBrowser : public QWidget {
   void setNavigationRules(NavigationGuard::Policy policy,
                           std::function<void(const std::string& address)> openOutside);
 
+  // The page's requests for devices and notifications are put to the user, their answers
+  // kept in `permissions` (made when first needed); none while `questionsHeld` says so.
+  // Without this, every request is refused unasked. Set before the first navigation.
+  void setPermissionAsking(std::function<PermissionStore*()> permissions,
+                           std::function<bool()> questionsHeld);
+  // Drops the engine's own record of an answer, after the user forgot it.
+  void forgetPermission(const std::string& origin, PagePermission permission);
+
   // Starts loading `address`; an address that is empty once blanks are trimmed does nothing.
   void navigate(const QString& address);
   // Move in the browser's history; an error (no history that way) is thrown, for the
@@ -66,6 +74,8 @@ class EmbeddedBrowser : public QWidget {
   // The engine's view, for the tests; null before the first navigation.
   QWebEngineView* view() const { return view_ ? view_->engineView() : nullptr; }
   QString currentAddress() const;
+  // The page's origin in permissionOrigin's form; empty without one.
+  std::string currentOrigin() const;
   bool isAudioMuted() const { return view_ && view_->isAudioMuted(); }
   void setAudioMuted(bool muted);
   // The back and forward history, which is emptied.
@@ -78,6 +88,8 @@ class EmbeddedBrowser : public QWidget {
   // load (web addresses only); set `cancel` to stop it.
   void beforeNavigate(const QString& address, bool& cancel);
   void commandStateChange(int command, bool enable);
+  // The user asked for the list of this site's permissions (the right-click menu).
+  void sitePermissionsRequested();
 
  private:
   WebView& ensureView();
@@ -92,6 +104,8 @@ class EmbeddedBrowser : public QWidget {
   std::function<WebProfile*()> profile_;
   NavigationGuard::Policy policy_;
   std::function<void(const std::string&)> openOutside_;
+  std::function<PermissionStore*()> permissions_;
+  std::function<bool()> questionsHeld_;
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
