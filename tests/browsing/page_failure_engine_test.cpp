@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
+#include "support/modal_watcher.h"
 #include "update/news_window.h"
 
 using namespace vantor;
@@ -127,8 +129,9 @@ TEST_F(PageFailureTest, HangingScriptFreezesNothingElse) {
   second.releaseView();
 }
 
-// Requests for the camera, microphone, location, notifications, screen and clipboard are all
-// refused; none is granted, none is left for the engine to decide.
+// A browser that doesn't ask the user (as the test's, like the news window's) refuses requests
+// for the camera, microphone, location, notifications, screen and clipboard; none is granted,
+// none is left for the engine to decide, and no question shows.
 TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
   // Devices are offered to secure pages only; a loopback name is one.
   site.SiteUrl = at("localhost", "/perm");
@@ -153,6 +156,7 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
     note('paste', document.execCommand('paste') ? 'granted' : 'denied');
     true;
   )"));
+  ModalWatcher watcher;
   const QStringList keys = {QStringLiteral("camera"),   QStringLiteral("microphone"),
                             QStringLiteral("location"), QStringLiteral("notifications"),
                             QStringLiteral("screen"),   QStringLiteral("clipboard"),
@@ -166,11 +170,15 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
     EXPECT_TRUE(result.startsWith(QStringLiteral("denied")))
         << key.toStdString() << ": " << result.toStdString();
   }
-  // These reach the program's answer. Camera and microphone fail before asking on a machine
-  // without them; screen and clipboard are switched off by settings.
-  const std::set<QWebEnginePage::Feature> answered = {QWebEnginePage::Notifications,
-                                                      QWebEnginePage::Geolocation};
+  // These reach the program's answer (the tests give the engine a made-up camera and
+  // microphone); screen and clipboard are switched off by settings in a browser that never
+  // asks.
+  const std::set<QWebEnginePage::Feature> answered = {
+      QWebEnginePage::Notifications, QWebEnginePage::Geolocation,
+      QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioCapture};
   EXPECT_EQ(asked, answered);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(watcher.seen.empty());
 }
 
 // The news window's browser has no site: it starts no program and hands nothing to the

@@ -6,9 +6,12 @@
 int main(int argc, char** argv) {
   // Widget tests need no display unless one is asked for (test discovery runs them too).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // For tests that start the web engine: every host under .test is loopback, and the engine
-  // runs without its sandbox (which it refuses to root).
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1\" --no-sandbox");
+  // For tests that start the web engine: every host under .test is loopback, the engine
+  // runs without its sandbox (which it refuses to root), and pages see a made-up camera and
+  // microphone, so device requests reach the program whatever the machine has.
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          "--host-resolver-rules=\"MAP *.test 127.0.0.1\" --no-sandbox "
+          "--use-fake-device-for-media-stream");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The web engine shares OpenGL contexts with the widgets; this must precede the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
