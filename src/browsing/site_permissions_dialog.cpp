@@ -29,6 +29,7 @@ SitePermissionsDialog::SitePermissionsDialog(
   setWindowTitle(tr("Site permissions"));
   setMinimumWidth(380);
   layout_ = new QVBoxLayout(this);
+  layout_->setSizeConstraint(QLayout::SetFixedSize);  // follows its rows as they go
   auto* heading = plainLabel(tr("What %1 may use:").arg(siteName), this);
   heading->setObjectName(QStringLiteral("sitepermissionsheading"));
   heading->setWordWrap(true);
