@@ -283,7 +283,11 @@ bool TForm1::StartupAccepted() {
   return false;
 }
 
-void TForm1::btnpanicClick() { panicGuard_->press(); }
+// A full-screen page comes back first, so the decoy isn't hidden behind it.
+void TForm1::btnpanicClick() {
+  sitePages_->leaveFullScreen();
+  panicGuard_->press();
+}
 
 bool TForm1::ServerOnline(const std::string& url) { return update::startButtonOnline(url); }
 

@@ -1,5 +1,6 @@
 #include "ui/embedded_browser.h"
 
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -81,8 +82,10 @@ WebView& EmbeddedBrowser::ensureView() {
   };
   hooks.canGoForwardChanged = [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); };
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
+  if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
-  layout()->addWidget(view_->widget());
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());
+  if (tools_) view_->widget()->installEventFilter(this);
   setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
 }
