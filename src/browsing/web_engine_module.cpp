@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QOpenGLContext>
+#include <QPrinter>
 #include <QQuickWindow>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
@@ -221,7 +222,14 @@ class QtWebView : public WebView {
                       if (done) done(result.numberOfMatches(), result.activeMatch());
                     });
   }
-  void print(QPrinter* printer) override { currentView()->print(printer); }
+  // "Print to File (PDF)" is written by the engine itself, which keeps the page's text as
+  // text; a printer gets pages drawn by the view.
+  void print(QPrinter* printer) override {
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+      page_->printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+    else
+      currentView()->print(printer);
+  }
   void runCommand(PageCommand command) override { page_->triggerAction(webAction(command)); }
   QWidget* fullScreenWindow() override { return fullScreen_ ? fullScreen_->window() : nullptr; }
   void leaveFullScreen() override {
@@ -254,6 +262,8 @@ class QtWebView : public WebView {
                        [printFinished](bool ok) { if (*printFinished) (*printFinished)(ok); });
     };
     wire(view_);
+    QObject::connect(page_, &QWebEnginePage::pdfPrintingFinished, view_,
+                     [printFinished](const QString&, bool ok) { if (*printFinished) (*printFinished)(ok); });
     QObject::connect(page_, &QWebEnginePage::fullScreenRequested, view_, [this, wire] {
       // Connected after FullScreenView's own handler, so the new view exists by now.
       if (QWebEngineView* full = fullScreen_->current(); full != view_ && !full->property("wired").toBool()) {
