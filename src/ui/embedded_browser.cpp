@@ -41,6 +41,7 @@ void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationConte
 }
 
 void EmbeddedBrowser::showStopped(PageProcessEnd why, int exitCode) {
+  if (printer_) printFinished();  // a print the page's process took with it never ends
   if (!stopped_) {
     stopped_ = new StoppedPagePanel(this);
     layout()->addWidget(stopped_);
