@@ -12,7 +12,8 @@ using namespace vantor::browsing;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ZoomLevels levels = ZoomLevels::parse(vantor::fuzzing::asText(data, size));
   const std::string text = levels.text();
-  if (ZoomLevels::parse(text).text() != text) vantor::fuzzing::fail("written levels read back differently");
+  if (ZoomLevels::parse(text).text() != text)
+    vantor::fuzzing::fail("written levels read back differently");
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);

@@ -34,8 +34,8 @@ std::string lowerHost(std::string_view host) {
 bool plausibleHost(std::string_view host) {
   if (host.empty() || host.size() > kMaxHostLength) return false;
   return std::all_of(host.begin(), host.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_' || c == ':' || c == '[' || c == ']';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+           c == ':' || c == '[' || c == ']';
   });
 }
 
@@ -65,7 +65,8 @@ ZoomLevels ZoomLevels::parse(std::string_view text) {
     const std::string host = lowerHost(line.substr(0, eq));
     const std::string_view number = line.substr(eq + 1);
     int percent = 0;
-    const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), percent);
+    const auto [rest, error] =
+        std::from_chars(number.data(), number.data() + number.size(), percent);
     if (error != std::errc() || rest != number.data() + number.size()) continue;
     if (!plausibleHost(host) || percent < kMinZoomPercent || percent > kMaxZoomPercent) continue;
     if (percent != kNormalZoomPercent) levels.levels_[host] = percent;

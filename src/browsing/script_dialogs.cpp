@@ -72,7 +72,8 @@ bool ScriptDialogs::prompt(QWidget* parent, const QUrl& origin, const QString& m
   label->setBuddy(edit);
   layout->addWidget(label);
   layout->addWidget(edit);
-  QCheckBox* stop = next == ScriptDialogFlood::Next::ShowWithStopOffer ? stopOffer(&dialog) : nullptr;
+  QCheckBox* stop =
+      next == ScriptDialogFlood::Next::ShowWithStopOffer ? stopOffer(&dialog) : nullptr;
   if (stop) layout->addWidget(stop);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

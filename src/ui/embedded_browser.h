@@ -116,6 +116,7 @@ class EmbeddedBrowser : public QWidget {
   void applySiteZoom(const QUrl& url);
   void showZoom(int percent);
   void showPageMenu(const QPoint& globalPosition, const PageSpot& spot);
+  void runMenuItem(PageMenuItem item);
   void printFinished();
 
  protected:

@@ -25,6 +25,7 @@ QToolButton* button(QWidget* parent, const char* name, const QString& text, cons
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("findbar"));
   setAutoFillBackground(true);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the page keeps the rest
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 2, 6, 2);
   layout->setSpacing(4);
@@ -39,7 +40,8 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("findcount"));
   count_->setMinimumWidth(90);
-  QToolButton* previous = button(this, "findprevious", QStringLiteral("\u25B2"), tr("Previous match (Shift+Enter)"));
+  QToolButton* previous =
+      button(this, "findprevious", QStringLiteral("\u25B2"), tr("Previous match (Shift+Enter)"));
   QToolButton* next = button(this, "findnext", QStringLiteral("\u25BC"), tr("Next match (Enter)"));
   QToolButton* done = button(this, "findclose", QStringLiteral("\u2715"), tr("Close (Escape)"));
   layout->addWidget(label);
@@ -49,7 +51,8 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(count_);
   layout->addStretch(1);
   layout->addWidget(done);
-  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) { emit findRequested(text, false); });
+  connect(edit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { emit findRequested(text, false); });
   connect(previous, &QToolButton::clicked, this, [this] { emit findRequested(text(), true); });
   connect(next, &QToolButton::clicked, this, [this] { emit findRequested(text(), false); });
   connect(done, &QToolButton::clicked, this, &FindBar::close);
@@ -82,7 +85,8 @@ void FindBar::close() {
 // Enter and Escape belong to the bar while its text has the focus, before any shortcut of
 // the window (where Escape stops loading the page).
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != edit_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+  if (watched != edit_ ||
+      (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
     return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "browsing/page_menu.h"
 #include "browsing/page_zoom.h"
@@ -24,6 +25,18 @@ namespace vantor::browsing {
 namespace {
 
 constexpr int kZoomShownMs = 1500;
+
+// The items the page carries out itself.
+constexpr std::pair<PageMenuItem, PageCommand> kPageCommands[] = {
+    {PageMenuItem::Cut, PageCommand::Cut},
+    {PageMenuItem::Copy, PageCommand::Copy},
+    {PageMenuItem::Paste, PageCommand::Paste},
+    {PageMenuItem::SelectAll, PageCommand::SelectAll},
+    {PageMenuItem::CopyLinkAddress, PageCommand::CopyLinkAddress},
+    {PageMenuItem::SaveLinkAs, PageCommand::SaveLink},  // through the downloads' save dialog
+    {PageMenuItem::SaveImageAs, PageCommand::SaveImage},
+    {PageMenuItem::CopyImage, PageCommand::CopyImage},
+};
 
 QString menuText(PageMenuItem item) {
   const std::string_view text = pageMenuText(item);
@@ -43,7 +56,9 @@ void EmbeddedBrowser::addSiteHooks(WebViewHooks& hooks) {
   hooks.fullScreenChanged = [this](bool on) { emit fullScreenChanged(on); };
   hooks.printRequested = [this] { print(); };
   hooks.printFinished = [this](bool) { printFinished(); };
-  hooks.contextMenuRequested = [this](const QPoint& at, const PageSpot& spot) { showPageMenu(at, spot); };
+  hooks.contextMenuRequested = [this](const QPoint& at, const PageSpot& spot) {
+    showPageMenu(at, spot);
+  };
   hooks.urlChanged = [this](const QUrl& url) { applySiteZoom(url); };
 }
 
@@ -187,26 +202,37 @@ void EmbeddedBrowser::showPageMenu(const QPoint& globalPosition, const PageSpot&
     }
     action->setEnabled(entry.enabled);
     action->setData(static_cast<int>(entry.item));
-    const auto run = [this](PageCommand command) { return [this, command] { if (view_) view_->runCommand(command); }; };
-    switch (entry.item) {
-      case PageMenuItem::Back: connect(action, &QAction::triggered, this, [this] { if (view_ && view_->canGoBack()) view_->back(); }); break;
-      case PageMenuItem::Forward: connect(action, &QAction::triggered, this, [this] { if (view_ && view_->canGoForward()) view_->forward(); }); break;
-      case PageMenuItem::Reload: connect(action, &QAction::triggered, this, &EmbeddedBrowser::Refresh); break;
-      case PageMenuItem::Cut: connect(action, &QAction::triggered, this, run(PageCommand::Cut)); break;
-      case PageMenuItem::Copy: connect(action, &QAction::triggered, this, run(PageCommand::Copy)); break;
-      case PageMenuItem::Paste: connect(action, &QAction::triggered, this, run(PageCommand::Paste)); break;
-      case PageMenuItem::SelectAll: connect(action, &QAction::triggered, this, run(PageCommand::SelectAll)); break;
-      case PageMenuItem::CopyLinkAddress: connect(action, &QAction::triggered, this, run(PageCommand::CopyLinkAddress)); break;
-      case PageMenuItem::SaveLinkAs: connect(action, &QAction::triggered, this, run(PageCommand::SaveLink)); break;
-      case PageMenuItem::SaveImageAs: connect(action, &QAction::triggered, this, run(PageCommand::SaveImage)); break;
-      case PageMenuItem::CopyImage: connect(action, &QAction::triggered, this, run(PageCommand::CopyImage)); break;
-      case PageMenuItem::Print: connect(action, &QAction::triggered, this, &EmbeddedBrowser::print); break;
-      case PageMenuItem::Find: connect(action, &QAction::triggered, this, &EmbeddedBrowser::openFind); break;
-      case PageMenuItem::Zoom: break;
-      case PageMenuItem::SitePermissions: connect(action, &QAction::triggered, this, &EmbeddedBrowser::sitePermissionsRequested); break;
-    }
+    connect(action, &QAction::triggered, this, [this, item = entry.item] { runMenuItem(item); });
   }
   menu->popup(globalPosition);
+}
+
+void EmbeddedBrowser::runMenuItem(PageMenuItem item) {
+  if (!view_) return;
+  for (const auto& [menuItem, command] : kPageCommands)
+    if (menuItem == item) return view_->runCommand(command);
+  switch (item) {
+    case PageMenuItem::Back:
+      if (view_->canGoBack()) view_->back();
+      break;
+    case PageMenuItem::Forward:
+      if (view_->canGoForward()) view_->forward();
+      break;
+    case PageMenuItem::Reload:
+      Refresh();
+      break;
+    case PageMenuItem::Print:
+      print();
+      break;
+    case PageMenuItem::Find:
+      openFind();
+      break;
+    case PageMenuItem::SitePermissions:
+      emit sitePermissionsRequested();
+      break;
+    default:
+      break;
+  }
 }
 
 // Ctrl and the wheel zoom, as in any browser. The engine's view draws the page in a child

@@ -34,9 +34,10 @@ void screenshot(const char* name) {
   const QString folder = qEnvironmentVariable("VANTOR_SCREENSHOTS");
   if (folder.isEmpty()) return;
   QTest::qWait(800);
-  QProcess::execute(QStringLiteral("import"),
-                    {QStringLiteral("-window"), QStringLiteral("root"),
-                     folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")});
+  QProcess::execute(
+      QStringLiteral("import"),
+      {QStringLiteral("-window"), QStringLiteral("root"),
+       folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")});
 }
 
 QString evaluate(QWebEnginePage* page, const QString& expression) {
@@ -46,7 +47,8 @@ QString evaluate(QWebEnginePage* page, const QString& expression) {
     result = value.toString();
     done = true;
   });
-  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs)) return QStringLiteral("(no answer)");
+  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
+    return QStringLiteral("(no answer)");
   return result;
 }
 
@@ -72,9 +74,10 @@ class SiteBrowserTest : public BrowserTest {
 // Full screen, then back three ways: Escape, the page's own exit, and the program's (a site
 // switch or the panic button). The browser's window keeps its place and size throughout.
 TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
-  server.routeBytes("/home", html("<button id=b style='width:300px;height:80px' "
-                                  "onclick='document.documentElement.requestFullscreen()'>big</button>"
-                                  "<p>slides</p>"));
+  server.routeBytes("/home",
+                    html("<button id=b style='width:300px;height:80px' "
+                         "onclick='document.documentElement.requestFullscreen()'>big</button>"
+                         "<p>slides</p>"));
   browser.window()->setGeometry(40, 50, 640, 480);
   ASSERT_TRUE(load(at("site.test", "/home")));
   // The page itself: while it is full screen, its browser's view shows no page.
@@ -90,9 +93,11 @@ TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
     QWidget* full = browser.fullScreenWindow();
     EXPECT_TRUE(full->isWindow());
     EXPECT_TRUE(full->windowState().testFlag(Qt::WindowFullScreen));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      return evaluate(shown, QStringLiteral("document.fullscreenElement !== null")) == "true";
-    }, kEngineTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return evaluate(shown, QStringLiteral("document.fullscreenElement !== null")) == "true";
+        },
+        kEngineTimeoutMs));
     if (way == ways[0]) screenshot("full-screen");
 
     if (way == ways[0])
@@ -104,9 +109,11 @@ TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.isFullScreen(); }, kEngineTimeoutMs));
     EXPECT_EQ(browser.window()->geometry(), before);
     EXPECT_EQ(browser.view()->page(), shown);  // the page is back in its own view
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      return evaluate(shown, QStringLiteral("document.fullscreenElement === null")) == "true";
-    }, kEngineTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return evaluate(shown, QStringLiteral("document.fullscreenElement === null")) == "true";
+        },
+        kEngineTimeoutMs));
   }
   EXPECT_EQ(changes.count(), 6);
   EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector('p').textContent")), "slides");
@@ -169,6 +176,7 @@ TEST_F(SiteBrowserTest, ZoomKeysStepAndTheSiteKeepsItsLevel) {
   ASSERT_NE(badge, nullptr);
   EXPECT_TRUE(badge->isVisible());
   EXPECT_EQ(badge->text(), QStringLiteral("Zoom 125 %"));
+  screenshot("zoom-level");
   EXPECT_NEAR(page()->zoomFactor(), 1.25, 0.001);
 
   QWheelEvent wheel(QPointF(50, 50), browser.view()->mapToGlobal(QPointF(50, 50)), QPoint(),
@@ -184,8 +192,9 @@ TEST_F(SiteBrowserTest, ZoomKeysStepAndTheSiteKeepsItsLevel) {
   // The next run: new tools on the same file, a new browser.
   browsing::SiteTools nextRun{dir.file("copy-zoom.txt")};
   browsing::EmbeddedBrowser next{QStringLiteral("wbsite2"), [this] { return profile.get(); }};
-  next.setNavigationRules([this](std::string_view a) { return browsing::decideSiteNavigation(site, a); },
-                          [](const std::string&) {});
+  next.setNavigationRules(
+      [this](std::string_view a) { return browsing::decideSiteNavigation(site, a); },
+      [](const std::string&) {});
   next.useSiteTools(&nextRun);
   next.resize(800, 600);
   next.show();
@@ -197,7 +206,8 @@ TEST_F(SiteBrowserTest, ZoomKeysStepAndTheSiteKeepsItsLevel) {
 // Ctrl+F opens the bar; typing counts the matches, Enter and Shift+Enter move between them,
 // F3 repeats, Escape closes the bar and leaves the page its keys.
 TEST_F(SiteBrowserTest, FindBarCountsAndMovesBetweenMatches) {
-  server.routeBytes("/home", html("<p>apple pie</p><p>apple tart</p><p>pear</p><p>Apple juice</p>"));
+  server.routeBytes("/home",
+                    html("<p>apple pie</p><p>apple tart</p><p>pear</p><p>Apple juice</p>"));
   ASSERT_TRUE(load(at("site.test", "/home")));
   press(pageInput(), "Ctrl+F");
   auto* bar = browser.findChild<browsing::FindBar*>(QStringLiteral("findbar"));
@@ -233,24 +243,43 @@ TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
   server.routeBytes("/home", html(cornerLink("/next") + "<p style='margin-top:200px'>text</p>"));
   ASSERT_TRUE(load(at("site.test", "/home")));
   QSignalSpy permissions(&browser, &browsing::EmbeddedBrowser::sitePermissionsRequested);
-  const QStringList expected = {
-      "Back", "Forward", "Reload", "", "Cut", "Copy", "Paste", "Select all", "",
-      "Copy link address", "Save link as...", "", "Save image as...", "Copy image", "",
-      "Print...", "Find...", "Zoom", "", "Site permissions..."};
+  const QStringList expected = {"Back",
+                                "Forward",
+                                "Reload",
+                                "",
+                                "Cut",
+                                "Copy",
+                                "Paste",
+                                "Select all",
+                                "",
+                                "Copy link address",
+                                "Save link as...",
+                                "",
+                                "Save image as...",
+                                "Copy image",
+                                "",
+                                "Print...",
+                                "Find...",
+                                "Zoom",
+                                "",
+                                "Site permissions..."};
   struct Case {
     const char* where;
     QPoint at;
     bool linkItems;
   };
-  const Case cases[] = {{"on the link", QPoint(20, 20), true}, {"on the text", QPoint(20, 230), false}};
+  const Case cases[] = {{"on the link", QPoint(20, 20), true},
+                        {"on the text", QPoint(20, 230), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     QTest::mouseClick(pageInput(), Qt::RightButton, {}, c.at);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      menu = browser.findChild<QMenu*>(QStringLiteral("pagemenu"));
-      return menu && menu->isVisible();
-    }, kEngineTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          menu = browser.findChild<QMenu*>(QStringLiteral("pagemenu"));
+          return menu && menu->isVisible();
+        },
+        kEngineTimeoutMs));
     QStringList texts;
     QMap<QString, QAction*> byText;
     for (QAction* action : menu->actions()) {
@@ -259,6 +288,7 @@ TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
       byText[text] = action;
     }
     EXPECT_EQ(texts, expected);
+    if (c.linkItems) screenshot("page-menu");
     EXPECT_EQ(byText["Copy link address"]->isEnabled(), c.linkItems);
     EXPECT_EQ(byText["Save link as..."]->isEnabled(), c.linkItems);
     EXPECT_FALSE(byText["Save image as..."]->isEnabled());
@@ -292,11 +322,12 @@ TEST_F(SiteBrowserTest, ScriptBoxesNameTheSiteAndCanBeStopped) {
   });
   // Three alerts, a confirm that offers the stop and is answered with the box ticked, then
   // nothing shows: confirm and prompt come back as dismissed.
-  EXPECT_EQ(evaluate(page(), QStringLiteral(
-                                 "alert(1); alert(2); alert(3);"
-                                 "var a = confirm('4'); var b = confirm('5'); var c = prompt('6', 'x');"
-                                 "[a, b, c].join(',')")),
-            QStringLiteral("true,false,"));
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral(
+                           "alert(1); alert(2); alert(3);"
+                           "var a = confirm('4'); var b = confirm('5'); var c = prompt('6', 'x');"
+                           "[a, b, c].join(',')")),
+      QStringLiteral("true,false,"));
   ASSERT_EQ(boxes.size(), 4u);
   for (const Box& box : boxes) EXPECT_EQ(box.title, QStringLiteral("site.test says"));
   EXPECT_FALSE(boxes[2].stopOffered);

@@ -21,7 +21,8 @@ std::vector<PageMenuItem> enabledItems(const PageSpot& spot) {
 
 TEST(PageMenu, SameItemsEverywhereEnabledWhereTheyApply) {
   using I = PageMenuItem;
-  const std::vector<I> always = {I::Reload, I::SelectAll, I::Print, I::Find, I::Zoom, I::SitePermissions};
+  const std::vector<I> always = {I::Reload, I::SelectAll, I::Print,
+                                 I::Find,   I::Zoom,      I::SitePermissions};
   struct Case {
     const char* what;
     PageSpot spot;
@@ -31,9 +32,11 @@ TEST(PageMenu, SameItemsEverywhereEnabledWhereTheyApply) {
       {"plain text", {}, {}},
       {"with history both ways", {.canGoBack = true, .canGoForward = true}, {I::Back, I::Forward}},
       {"on a link", {.onLink = true}, {I::CopyLinkAddress, I::SaveLinkAs}},
-      {"on a linked image", {.onLink = true, .onImage = true},
+      {"on a linked image",
+       {.onLink = true, .onImage = true},
        {I::CopyLinkAddress, I::SaveLinkAs, I::SaveImageAs, I::CopyImage}},
-      {"in a field with a selection", {.canCut = true, .canCopy = true, .canPaste = true},
+      {"in a field with a selection",
+       {.canCut = true, .canCopy = true, .canPaste = true},
        {I::Cut, I::Copy, I::Paste}},
   };
   for (const Case& c : cases) {

@@ -17,9 +17,9 @@ TEST(ZoomSteps, GoThroughTheBrowsersLevelsAndStopAtTheLimits) {
     int out;
   };
   const Case cases[] = {
-      {100, 110, 90}, {90, 100, 80},   {110, 125, 100}, {25, 33, 25},  {33, 50, 25},
-      {500, 500, 400}, {400, 500, 300}, {105, 110, 100}, // between steps: the nearest each way
-      {10, 25, 25},   {900, 500, 500},                   // out of range: back into it
+      {100, 110, 90},  {90, 100, 80},   {110, 125, 100}, {25, 33, 25}, {33, 50, 25},
+      {500, 500, 400}, {400, 500, 300}, {105, 110, 100},  // between steps: the nearest each way
+      {10, 25, 25},    {900, 500, 500},                   // out of range: back into it
   };
   for (const Case& c : cases) {
     EXPECT_EQ(zoomInStep(c.from), c.in) << c.from;
@@ -36,12 +36,12 @@ TEST(ZoomSteps, GoThroughTheBrowsersLevelsAndStopAtTheLimits) {
 TEST(ZoomLevels, ReadsGoodLinesAndSkipsDamagedOnes) {
   const ZoomLevels levels = ZoomLevels::parse(
       "bank.example=150\n"
-      "Mail.Example=67\r\n"        // written by hand on another system
-      "tiny.example=10\n"          // out of range
+      "Mail.Example=67\r\n"  // written by hand on another system
+      "tiny.example=10\n"    // out of range
       "huge.example=900\n"
       "noequals.example\n"
-      "=125\n"                     // no host
-      "bad host.example=125\n"     // not a host name
+      "=125\n"                  // no host
+      "bad host.example=125\n"  // not a host name
       "num.example=12x\n"
       "[::1]=200\n"
       "normal.example=100\n"
@@ -61,7 +61,7 @@ TEST(ZoomLevels, SetClampsForgetsNormalAndRefusesNonHosts) {
   levels.set("a.example", 1000);
   levels.set("b.example", 5);
   levels.set("c.example", 125);
-  levels.set("c.example", 100);     // back to normal: nothing to keep
+  levels.set("c.example", 100);  // back to normal: nothing to keep
   levels.set("", 150);
   levels.set("x.example\nevil=500", 150);  // would add a line of its own
   EXPECT_EQ(levels.text(), "a.example=500\nb.example=25\n");
