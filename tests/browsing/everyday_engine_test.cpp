@@ -310,8 +310,15 @@ TEST_F(SiteBrowserTest, ScriptBoxesNameTheSiteAndCanBeStopped) {
     bool stopOffered;
   };
   std::vector<Box> boxes;
+  int ticks = 0;
   ModalWatcher watcher([&](QWidget* modal) {
     auto* stop = modal->findChild<QCheckBox*>(QStringLiteral("scriptdialogstop"));
+    // On a screen, the box with its check box stays up for a picture.
+    if (stop && !qEnvironmentVariableIsEmpty("VANTOR_SCREENSHOTS") && ticks >= 0) {
+      if (++ticks < 80) return false;
+      ticks = -1;
+      screenshot("script-box-stop-offer");
+    }
     boxes.push_back({modal->windowTitle(), stop != nullptr});
     if (stop) stop->setChecked(true);
     if (auto* box = qobject_cast<QMessageBox*>(modal))
