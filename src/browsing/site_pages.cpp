@@ -20,6 +20,7 @@
 #include "ui/ansi_text.h"
 #include "ui/embedded_browser.h"
 #include "ui/error_report.h"
+#include "ui/site_tools.h"
 
 namespace vantor::browsing {
 namespace {
@@ -52,6 +53,7 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
           if (n) n->present(std::move(page));
         });
       });
+  tools_ = new SiteTools(zoomFile(), this);
   for (int i = 0; i < settings::kSiteCount; ++i) {
     auto* browser =
         makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
@@ -87,6 +89,10 @@ SitePages::~SitePages() {
 EmbeddedBrowser* SitePages::makeBrowser(const QString& name, QWidget* page) {
   auto* browser = new EmbeddedBrowser(name, [this] { return webProfile_->get(); });
   fillPage(page, browser);
+  browser->useSiteTools(tools_);
+  connect(browser, &EmbeddedBrowser::fullScreenChanged, this, [this, browser](bool on) {
+    if (on && browser->fullScreenWindow()) emit fullScreenShown(browser->fullScreenWindow());
+  });
   connect(browser, &EmbeddedBrowser::commandStateChange, this, &SitePages::wbCommandStateChange);
   return browser;
 }
@@ -104,6 +110,10 @@ QString SitePages::webProfileName() const {
   const QString program =
       QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
   return program + QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+}
+
+std::string SitePages::zoomFile() const {
+  return context_.programFolder + '/' + webProfileName().chopped(4).toStdString() + "-zoom.txt";
 }
 
 QString SitePages::webProfileFolder() const {
@@ -218,6 +228,7 @@ void SitePages::showStartButtonPage() {
 
 void SitePages::showSite(int i) {
   if (c_.pages->currentWidget() == c_.phidden) return;  // the decoy page stays until unlocked
+  leaveFullScreen();
   c_.pages->setCurrentWidget(c_.s[static_cast<std::size_t>(i)]);
   settings::SiteSlot& slot = context_.branding.sites[static_cast<std::size_t>(i)];
   if (DoHiddenUrl(i)) {
@@ -278,6 +289,10 @@ void SitePages::refresh() {
 }
 void SitePages::stop() {
   if (auto* b = browserInFront()) b->Stop();
+}
+
+void SitePages::leaveFullScreen() {
+  for (EmbeddedBrowser* browser : allBrowsers()) browser->leaveFullScreen();
 }
 
 void SitePages::setAudioMuted(bool muted) {

@@ -284,8 +284,10 @@ bool TForm1::StartupAccepted() {
   return false;
 }
 
-// The pages' notifications on the desktop go with them.
+// A full-screen page comes back first, so the decoy isn't hidden behind it; the pages'
+// notifications on the desktop go with them.
 void TForm1::btnpanicClick() {
+  sitePages_->leaveFullScreen();
   panicGuard_->press();
   if (panicGuard_->PanicActive()) sitePages_->notifications().withdrawAll();
 }

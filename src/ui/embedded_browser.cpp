@@ -1,5 +1,6 @@
 #include "ui/embedded_browser.h"
 
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -50,6 +51,7 @@ void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationConte
 }
 
 void EmbeddedBrowser::showStopped(PageProcessEnd why, int exitCode) {
+  if (printer_) printFinished();  // a print the page's process took with it never ends
   if (!stopped_) {
     stopped_ = new StoppedPagePanel(this);
     layout()->addWidget(stopped_);
@@ -93,8 +95,10 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
   hooks.permissions = permissions_;
   hooks.questionsHeld = questionsHeld_;
+  if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
-  layout()->addWidget(view_->widget());
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());
+  if (tools_) view_->widget()->installEventFilter(this);
   setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
 }
