@@ -16,12 +16,13 @@ build_pkgs=(
 # Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
 # third-party readers and writers the file formats are checked against, and clang with the
 # libFuzzer and sanitizer runtimes for the fuzz targets; the accessibility bus and a
-# client that reads it as a screen reader does.
+# client that reads it as a screen reader does; a private session bus for the notification
+# tests.
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
-  at-spi2-core python3-pyatspi dbus-x11
+  at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   libreoffice-writer-nogui
   clang-16 libclang-rt-16-dev
   lintian appstream dpkg-dev
