@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -12,7 +13,30 @@ namespace {
 struct ByteTables {
   std::array<unsigned char, 256> ansiToOem{};
   std::array<unsigned char, 256> oemToAnsi{};
+  bool asciiKept = false;  // both maps leave bytes below 0x80 as they are
 };
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kTops = 0x80 * kOnes;
+
+std::uint64_t load8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// Maps bytes through `map`. Memo text is mostly ASCII, which both code pages share: when the
+// map keeps ASCII, eight bytes without a top bit set are passed over at once.
+void mapBytes(char* text, std::size_t size, const std::array<unsigned char, 256>& map,
+              bool asciiKept) {
+  std::size_t i = 0;
+  if (asciiKept)
+    for (; i + 8 <= size; i += 8)
+      if ((load8(text + i) & kTops) != 0)
+        for (std::size_t k = i; k < i + 8; ++k)
+          text[k] = static_cast<char>(map[static_cast<unsigned char>(text[k])]);
+  for (; i < size; ++i) text[i] = static_cast<char>(map[static_cast<unsigned char>(text[i])]);
+}
 
 // Converts one byte between the code pages; -1 when the target does not hold it.
 int convertByte(unsigned char byte, const char* from, const char* to) {
@@ -49,6 +73,9 @@ ByteTables buildTables() {
     t.ansiToOem[ansiLeft[i]] = static_cast<unsigned char>(oemLeft[i]);
     t.oemToAnsi[oemLeft[i]] = static_cast<unsigned char>(ansiLeft[i]);
   }
+  t.asciiKept = true;
+  for (int b = 0; b < 0x80; ++b)
+    t.asciiKept = t.asciiKept && t.ansiToOem[b] == b && t.oemToAnsi[b] == b;
   return t;
 }
 
@@ -60,23 +87,30 @@ const ByteTables& tables() {
 }  // namespace
 
 void ansiToOemInPlace(char* text, std::size_t size) {
-  const auto& map = tables().ansiToOem;
-  for (std::size_t i = 0; i < size; ++i)
-    text[i] = static_cast<char>(map[static_cast<unsigned char>(text[i])]);
+  mapBytes(text, size, tables().ansiToOem, tables().asciiKept);
 }
 
 void oemToAnsiInPlace(char* text, std::size_t size) {
-  const auto& map = tables().oemToAnsi;
-  for (std::size_t i = 0; i < size; ++i)
-    text[i] = static_cast<char>(map[static_cast<unsigned char>(text[i])]);
+  mapBytes(text, size, tables().oemToAnsi, tables().asciiKept);
 }
 
 bool isTextMemo(std::string_view content) {
-  std::size_t n = content.size() < kMemoProbeSize ? content.size() : kMemoProbeSize;
-  for (std::size_t i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(content[i]);
-    if (c < 32 && c != 9 && c != 10 && c != 13 && c != 15 && c != 20 && c != 21) return false;
+  const std::size_t n = content.size() < kMemoProbeSize ? content.size() : kMemoProbeSize;
+  const auto isBinary = [](unsigned char c) {
+    return c < 32 && c != 9 && c != 10 && c != 13 && c != 15 && c != 20 && c != 21;
+  };
+  std::size_t i = 0;
+  // Eight bytes at a time: subtracting 0x20 from each byte sets a top bit that the byte's own
+  // top bit doesn't mask only when some byte is below 0x20; only such words (line breaks,
+  // tabs) are looked at byte by byte.
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t word = load8(content.data() + i);
+    if (((word - 0x20 * kOnes) & ~word & kTops) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (isBinary(static_cast<unsigned char>(content[k]))) return false;
   }
+  for (; i < n; ++i)
+    if (isBinary(static_cast<unsigned char>(content[i]))) return false;
   return true;
 }
 
