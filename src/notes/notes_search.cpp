@@ -35,16 +35,23 @@ std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
 class ShownText : public RtfSink {
  public:
   void text(std::u16string_view text, const RtfCharFormat&) override {
+    // Room for the longest outcome (a line break is two bytes), written through a pointer and
+    // cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
     for (char16_t c : text) {
       if (c < 0x80) {
-        out += static_cast<char>(c);
+        *to++ = static_cast<char>(c);
       } else if (c == u'\u2028') {
-        out += "\r\n";
+        *to++ = '\r';
+        *to++ = '\n';
       } else {
         auto byte = ansiByteOf(c);
-        out += byte ? static_cast<char>(*byte) : '\0';
+        *to++ = byte ? static_cast<char>(*byte) : '\0';
       }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
   }
   void picture(const RtfPicture&, const RtfCharFormat&) override {}
   void endParagraph(const RtfParagraphFormat&) override { out += "\r\n"; }
@@ -55,13 +62,14 @@ class ShownText : public RtfSink {
 // without line breaks lies within one line, and lines are the same in the content and its
 // content text, so only a key with a line break needs the content text itself.
 bool contentHolds(const std::string& content, std::string_view key, std::string& buffer) {
-  if (isRtfContent(content))
-    return lowerAZ(searchedContent(content)).find(key) != std::string::npos;
-  if (key.find_first_of("\r\n") != std::string_view::npos)
-    return lowerAZ(contentText(content)).find(key) != std::string::npos;
-  buffer.assign(content, 0, content.find('\0'));
-  for (char& c : buffer)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (isRtfContent(content)) {
+    buffer = searchedContent(content);
+  } else if (key.find_first_of("\r\n") != std::string_view::npos) {
+    buffer = contentText(content);
+  } else {
+    buffer.assign(content, 0, content.find('\0'));
+  }
+  lowerAZInPlace(buffer.data(), buffer.size());
   return buffer.find(key) != std::string::npos;
 }
 

@@ -696,6 +696,7 @@ class Parser {
       case Dest::Body: {
         startRun();
         std::size_t before = run_.size();
+        run_.reserve(before + bytes.size());
         const ByteDecoder d = decoder();
         for (unsigned char b : bytes) {
           if (b == '\t')
