@@ -96,9 +96,9 @@ void oemToAnsiInPlace(char* text, std::size_t size) {
 
 bool isTextMemo(std::string_view content) {
   const std::size_t n = content.size() < kMemoProbeSize ? content.size() : kMemoProbeSize;
-  const auto isBinary = [](unsigned char c) {
-    return c < 32 && c != 9 && c != 10 && c != 13 && c != 15 && c != 20 && c != 21;
-  };
+  // Bits of the bytes below 32 that text may hold: tab, LF, CR, 15, 20 and 21.
+  constexpr std::uint32_t kTextControls = 1u << 9 | 1u << 10 | 1u << 13 | 1u << 15 | 1u << 20 | 1u << 21;
+  const auto isBinary = [](unsigned char c) { return c < 32 && !((kTextControls >> c) & 1); };
   std::size_t i = 0;
   // Eight bytes at a time: subtracting 0x20 from each byte sets a top bit that the byte's own
   // top bit doesn't mask only when some byte is below 0x20; only such words (line breaks,
