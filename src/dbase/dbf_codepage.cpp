@@ -1,6 +1,7 @@
 #include "dbase/dbf_codepage.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -98,19 +99,21 @@ bool isTextMemo(std::string_view content) {
   const std::size_t n = content.size() < kMemoProbeSize ? content.size() : kMemoProbeSize;
   // Bits of the bytes below 32 that text may hold: tab, LF, CR, 15, 20 and 21.
   constexpr std::uint32_t kTextControls = 1u << 9 | 1u << 10 | 1u << 13 | 1u << 15 | 1u << 20 | 1u << 21;
-  const auto isBinary = [](unsigned char c) { return c < 32 && !((kTextControls >> c) & 1); };
   std::size_t i = 0;
-  // Eight bytes at a time: subtracting 0x20 from each byte sets a top bit that the byte's own
-  // top bit doesn't mask only when some byte is below 0x20; only such words (line breaks,
-  // tabs) are looked at byte by byte.
+  // Eight bytes at a time. A byte's top bit in `low` marks it as below 0x20: its low seven
+  // bits plus 0x60 stay below 0x80 and its own top bit is clear (the sums never carry into
+  // the next byte). Only the marked bytes, the line breaks and tabs of text, are looked at.
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t word = load8(content.data() + i);
-    if (((word - 0x20 * kOnes) & ~word & kTops) == 0) continue;
-    for (std::size_t k = i; k < i + 8; ++k)
-      if (isBinary(static_cast<unsigned char>(content[k]))) return false;
+    for (std::uint64_t low = ~(((word & ~kTops) + 0x60 * kOnes) | word) & kTops; low != 0; low &= low - 1) {
+      const auto c = static_cast<unsigned>(word >> (std::countr_zero(low) & ~7)) & 0xff;
+      if (!((kTextControls >> c) & 1)) return false;
+    }
   }
-  for (; i < n; ++i)
-    if (isBinary(static_cast<unsigned char>(content[i]))) return false;
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c < 32 && !((kTextControls >> c) & 1)) return false;
+  }
   return true;
 }
 
