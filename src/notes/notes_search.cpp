@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,24 @@ namespace {
 
 using NoteKey = std::pair<std::string, std::string>;  // category, title; lower-cased A to Z
 
+struct NoteKeyHash {
+  std::size_t operator()(const NoteKey& k) const {
+    const std::size_t h = std::hash<std::string>{}(k.first);
+    return h ^ (std::hash<std::string>{}(k.second) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  }
+};
+
 struct FoundNote {
   std::uint32_t recNo;
   std::string lowerDesc;
 };
 
+// Only looked up, never walked: a hash table spares the string comparisons of a tree.
+using FirstNotes = std::unordered_map<NoteKey, FoundNote, NoteKeyHash>;
+
 // The first note of each category and title, as LocateNote would find it.
-std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
-  std::map<NoteKey, FoundNote> first;
+FirstNotes firstNotes(TTzDbf& dbf) {
+  FirstNotes first;
   for (dbf.Open(); !dbf.Eof(); dbf.Next()) {
     NoteKey key{lowerAZ(trimRight(dbf.FieldText("cat"))), lowerAZ(trimRight(dbf.FieldText("tit")))};
     if (first.contains(key)) continue;
@@ -100,7 +111,7 @@ std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string
                                  std::optional<TreeNode> after) {
   std::optional<TreeNode> node = after ? nextNode(tree, *after) : firstNode(tree);
   if (!node || key.empty()) return std::nullopt;
-  const std::map<NoteKey, FoundNote> first = firstNotes(dbf);
+  const FirstNotes first = firstNotes(dbf);
 
   // Title nodes in display order up to the first that matches by its title or description:
   // only the contents of the notes before it can change the answer.
