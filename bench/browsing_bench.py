@@ -392,7 +392,7 @@ def main():
     if with_chromium:
         line += f"   Chromium {chromium_ten:5.1f} MiB   ratio {ten / chromium_ten:5.2f}"
     print(line)
-    if not with_chromium:
+    if not with_chromium and not args.no_chromium:
         print("chromium is not installed (bash scripts/install-deps.sh --bench): no Chromium figures")
 
 
