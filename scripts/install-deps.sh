@@ -34,9 +34,10 @@ release_pkgs=(reprepro)
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
 # browsing figures are compared with, the X client library the browsing benches see the
-# screen and click with, and ffmpeg, which makes the video clips of the backend check.
-# Installed only with --bench.
-bench_pkgs=(hyperfine chromium python3-xlib ffmpeg)
+# screen and click with, ffmpeg, which makes the video clips of the backend check, and the
+# profilers that show where a figure's time goes (perf for time, valgrind's callgrind for
+# instruction counts, which a busy machine does not disturb). Installed only with --bench.
+bench_pkgs=(hyperfine chromium python3-xlib ffmpeg linux-perf valgrind)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-}" in

@@ -227,6 +227,8 @@ void ArchiveStore::readDirectory() {
   if (!readExactAt(fd, central.data(), central.size(), centralStart)) return;
 
   std::vector<ArchiveEntry> entries;
+  // As many as the end record counts, but no more than the directory's bytes can hold.
+  entries.reserve(std::min<std::size_t>(end.entriesTotal, central.size() / zip::kCentralHeaderSize));
   const auto* c = reinterpret_cast<const unsigned char*>(central.data());
   for (std::size_t pos = 0; pos < central.size();) {
     if (central.size() - pos < zip::kCentralHeaderSize || zip::get32(c + pos) != zip::kCentralSignature)

@@ -33,8 +33,11 @@ class StoredReader {
   StoredReader(const StoredData& data, ZipCipher* cipher)
       : data_(data), cipher_(cipher), pieces_((data.size + kPiece - 1) / kPiece) {
     const bool ahead = cipher && data.size >= kDecryptAheadFrom;
+    // A small entry gets a slot of its own size: a short command then touches fewer pages.
+    const auto slotSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, std::max<std::uint64_t>(data.size, 1)));
     for (std::size_t i = 0; i < (ahead ? kAheadPieces : 1); ++i)
-      slots_.emplace_back(new unsigned char[kPiece]);
+      slots_.emplace_back(new unsigned char[slotSize]);
     if (ahead) worker_ = std::thread([this] { readAhead(); });
   }
   ~StoredReader() {
@@ -120,7 +123,10 @@ void streamInflated(const StoredData& data, StoredReader& in, const ContentSink&
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();  // raw deflate
   std::unique_ptr<z_stream, InflateEnd> guard(&z);
-  std::unique_ptr<unsigned char[]> out(new unsigned char[kPiece]);
+  // At most one byte more than the recorded size is ever asked for (see `room` below).
+  const auto outSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, data.uncompressedSize + 1));
+  std::unique_ptr<unsigned char[]> out(new unsigned char[outSize]);
   std::uint64_t produced = 0;
   for (;;) {
     if (z.avail_in == 0 && !in.done()) {
@@ -131,7 +137,7 @@ void streamInflated(const StoredData& data, StoredReader& in, const ContentSink&
     // Room for one byte past the recorded size at most: enough to see that the data gives
     // more, never enough to pass more on.
     const std::uint64_t room =
-        std::min<std::uint64_t>(kPiece, data.uncompressedSize - produced + 1);
+        std::min<std::uint64_t>(outSize, data.uncompressedSize - produced + 1);
     z.next_out = out.get();
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);

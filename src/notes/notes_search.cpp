@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,24 @@ namespace {
 
 using NoteKey = std::pair<std::string, std::string>;  // category, title; lower-cased A to Z
 
+struct NoteKeyHash {
+  std::size_t operator()(const NoteKey& k) const {
+    const std::size_t h = std::hash<std::string>{}(k.first);
+    return h ^ (std::hash<std::string>{}(k.second) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  }
+};
+
 struct FoundNote {
   std::uint32_t recNo;
   std::string lowerDesc;
 };
 
+// Only looked up, never walked: a hash table spares the string comparisons of a tree.
+using FirstNotes = std::unordered_map<NoteKey, FoundNote, NoteKeyHash>;
+
 // The first note of each category and title, as LocateNote would find it.
-std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
-  std::map<NoteKey, FoundNote> first;
+FirstNotes firstNotes(TTzDbf& dbf) {
+  FirstNotes first;
   for (dbf.Open(); !dbf.Eof(); dbf.Next()) {
     NoteKey key{lowerAZ(trimRight(dbf.FieldText("cat"))), lowerAZ(trimRight(dbf.FieldText("tit")))};
     if (first.contains(key)) continue;
@@ -35,16 +46,23 @@ std::map<NoteKey, FoundNote> firstNotes(TTzDbf& dbf) {
 class ShownText : public RtfSink {
  public:
   void text(std::u16string_view text, const RtfCharFormat&) override {
+    // Room for the longest outcome (a line break is two bytes), written through a pointer and
+    // cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
     for (char16_t c : text) {
       if (c < 0x80) {
-        out += static_cast<char>(c);
+        *to++ = static_cast<char>(c);
       } else if (c == u'\u2028') {
-        out += "\r\n";
+        *to++ = '\r';
+        *to++ = '\n';
       } else {
         auto byte = ansiByteOf(c);
-        out += byte ? static_cast<char>(*byte) : '\0';
+        *to++ = byte ? static_cast<char>(*byte) : '\0';
       }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
   }
   void picture(const RtfPicture&, const RtfCharFormat&) override {}
   void endParagraph(const RtfParagraphFormat&) override { out += "\r\n"; }
@@ -55,13 +73,14 @@ class ShownText : public RtfSink {
 // without line breaks lies within one line, and lines are the same in the content and its
 // content text, so only a key with a line break needs the content text itself.
 bool contentHolds(const std::string& content, std::string_view key, std::string& buffer) {
-  if (isRtfContent(content))
-    return lowerAZ(searchedContent(content)).find(key) != std::string::npos;
-  if (key.find_first_of("\r\n") != std::string_view::npos)
-    return lowerAZ(contentText(content)).find(key) != std::string::npos;
-  buffer.assign(content, 0, content.find('\0'));
-  for (char& c : buffer)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (isRtfContent(content)) {
+    buffer = searchedContent(content);
+  } else if (key.find_first_of("\r\n") != std::string_view::npos) {
+    buffer = contentText(content);
+  } else {
+    buffer.assign(content, 0, content.find('\0'));
+  }
+  lowerAZInPlace(buffer.data(), buffer.size());
   return buffer.find(key) != std::string::npos;
 }
 
@@ -92,7 +111,7 @@ std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string
                                  std::optional<TreeNode> after) {
   std::optional<TreeNode> node = after ? nextNode(tree, *after) : firstNode(tree);
   if (!node || key.empty()) return std::nullopt;
-  const std::map<NoteKey, FoundNote> first = firstNotes(dbf);
+  const FirstNotes first = firstNotes(dbf);
 
   // Title nodes in display order up to the first that matches by its title or description:
   // only the contents of the notes before it can change the answer.

@@ -11,6 +11,7 @@ namespace vantor::notes {
 
 // Lower-cases A to Z only; every other byte stays as it is (so É and é stay different).
 std::string lowerAZ(std::string_view text);
+void lowerAZInPlace(char* text, std::size_t size);
 
 // Blanks here are spaces and control characters, as the table pads fields with blanks.
 std::string_view trimRight(std::string_view text);

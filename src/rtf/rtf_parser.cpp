@@ -697,6 +697,24 @@ class Parser {
         startRun();
         std::size_t before = run_.size();
         const ByteDecoder d = decoder();
+        if (d.table) {
+          // A single-byte code page: each byte is one character at most, written in place.
+          run_.resize(before + bytes.size());
+          char16_t* to = run_.data() + before;
+          bool decoded = false;
+          for (unsigned char b : bytes) {
+            if (b == '\t') {
+              *to++ = u'\t';
+            } else if (b >= 0x20) {
+              *to++ = (*d.table)[b];
+              decoded = true;
+            }
+          }
+          run_.resize(static_cast<std::size_t>(to - run_.data()));
+          if (decoded) leadByte_ = -1;
+          paragraphHasContent_ |= run_.size() > before;
+          return;
+        }
         for (unsigned char b : bytes) {
           if (b == '\t')
             run_ += u'\t';

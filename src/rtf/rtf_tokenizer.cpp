@@ -1,5 +1,6 @@
 #include "rtf/rtf_tokenizer.h"
 
+#include <array>
 #include <string>
 
 #include "rtf/rtf_error.h"
@@ -14,6 +15,13 @@ constexpr std::size_t kMaxDigits = 10;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes that end a run of plain text.
+constexpr auto kEndsText = [] {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {'\\', '{', '}', '\r', '\n'}) ends[c] = true;
+  return ends;
+}();
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,8 +45,8 @@ RtfToken RtfTokenizer::next() {
     return token;
   }
   if (c == '\\') return controlWord(pos_);
-  std::size_t end = input_.find_first_of("\\{}\r\n", pos_);
-  if (end == std::string_view::npos) end = input_.size();
+  std::size_t end = pos_ + 1;
+  while (end < input_.size() && !kEndsText[static_cast<unsigned char>(input_[end])]) ++end;
   token.kind = RtfTokenKind::Text;
   token.text = input_.substr(pos_, end - pos_);
   pos_ = end;

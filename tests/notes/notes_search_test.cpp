@@ -74,6 +74,43 @@ TEST_F(NotesSearch, TitleNodesWithTheSameTextsTestTheFirstNote) {
   EXPECT_EQ(find(table_, tree, "second"), std::nullopt);
 }
 
+TEST_F(NotesSearch, FindsWordsInLongNotesWhereverTheyLie) {
+  // Long contents, read in memo blocks and folded eight bytes at a time: the searched words
+  // lie across block boundaries, at every offset within eight bytes, after line breaks and
+  // beside the code page's letters (0xC1 to 0xDA share their low seven bits with A to Z).
+  auto padded = [](std::size_t before, const std::string& word) {
+    std::string text;
+    while (text.size() < before) text += "Lorem \xC9\xD6 ipsum\r\n";
+    text.resize(before);
+    return text + word + " tail";
+  };
+  addNote(table_, note("A", "n1", padded(509, "ZePpElIn")));
+  addNote(table_, note("A", "n2", padded(1021, "\xDAmlaut")));
+  addNote(table_, note("A", "n3", "{\\rtf1\\ansi " + padded(2045, "Gr\\'fc\\'dfe") + "\\par}"));
+  addNote(table_, note("A", "n4", "{\\rtf1\\ansi " + padded(3000, "Stra\\u223?e") + "\\par}"));
+  NotesTree tree = treeOf(table_);
+  struct Case {
+    const char* typed;
+    std::optional<TreeNode> found;
+  } cases[] = {
+      {"zeppelin", TreeNode{0, 0}},
+      {"\xDAmlaut", TreeNode{0, 1}},
+      {"\xFAmlaut", std::nullopt},  // Ú is not folded to ú
+      {"gr\xFC\xDF"
+       "e",
+       TreeNode{0, 2}},
+      {"stra\xDF"
+       "e",
+       TreeNode{0, 3}},
+      {"\xE9\xF6", std::nullopt},
+      {"ipsum\r\nlorem", TreeNode{0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find(table_, tree, c.typed), c.found) << c.typed;
+    EXPECT_EQ(findByLookups(table_, tree, searchKey(c.typed), std::nullopt), c.found) << c.typed;
+  }
+}
+
 TEST_F(NotesSearch, AgreesWithNodeByNodeLookupsOnMixedTables) {
   // Categories and titles that collide in case, in letters beyond A to Z and in blanks;
   // plain and RTF contents; searches from every node of the tree.

@@ -135,6 +135,23 @@ void expectTexts(const std::vector<TextCase>& cases) {
 
 // What other writers' documents hold, as LibreOffice reads the same minimal documents
 // (soffice --convert-to txt), except where noted.
+// Text bytes written as they are (not as \\'hh) in a single-byte code page: a tab stays,
+// other control bytes are dropped, the rest are the page's characters; and a raw byte after
+// a lone lead byte of a double-byte page ends the wait for its second byte.
+TEST(RtfParserText, RawBytesOfSingleBytePages) {
+  expectTexts({
+      {"Cyrillic with a tab and a control byte",
+       "{\\rtf1\\ansi\\ansicpg1251 a\tb\x01" "c \xCC\xE8\\par}", "a\tbc \xD0\x9C\xD0\xB8\n"},
+      {"Western, long enough to pass eight bytes at a time",
+       "{\\rtf1\\ansi caf\xE9 caf\xE9 caf\xE9 caf\xE9\\par}",
+       "caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9\n"},
+      {"a lead byte, then raw text in a Western font",
+       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Gothic;}}"
+       "{\\f1 \\'82}\\f0 A\\par}",
+       "A\n"},
+  });
+}
+
 TEST(RtfParserText, DoubleByteCodePages) {
   expectTexts({
       {"Japanese, and a half-width katakana byte",

@@ -90,6 +90,22 @@ TEST(BrandTool, ErrorsAreClearAndNonZero) {
   EXPECT_EQ(brand("pack --help").exitCode, 0);
 }
 
+// Output that can't be written is a failure, not a silent success: the disk is full.
+TEST(BrandTool, AFullStandardOutputFailsTheCommand) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  writeFile(brandDir + "/siteinfo.txt", "site1=http://a.example/\n");
+  ASSERT_EQ(brand("pack " + brandDir + " -o " + dir.file("demo.zip")).exitCode, 0);
+  for (const std::string arguments : {"list " + dir.file("demo.zip"), "cat " + dir.file("demo.zip") + " siteinfo.txt"}) {
+    SCOPED_TRACE(arguments);
+    // Only standard output goes to the full device; the message comes back on standard error.
+    CommandResult r = runCommand("{ " + std::string(VANTOR_BRAND_TOOL) + " " + arguments + " >/dev/full; }");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write to standard output"), std::string::npos) << r.output;
+  }
+}
+
 // What a distributor's folder really holds: text already saved in the ANSI code page, hidden
 // files, editor backups and folders. The text is kept as it is and the rest left out, each
 // with a note, and the archive holds exactly the settings files.

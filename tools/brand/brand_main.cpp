@@ -1,5 +1,8 @@
 // vantor-brand: makes and inspects branded copies of the program.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +11,7 @@
 #include "archive/archive_error.h"
 #include "brand_commands.h"
 #include "build_config.h"
+#include "fd_output.h"
 #include "platform/version_text.h"
 
 namespace {
@@ -90,9 +94,6 @@ bool readPasswordFile(const std::string& path, std::string& password) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The streams keep buffers of their own instead of going through C stdio's: cat's large
-  // pieces then go to the file straight from where they were inflated.
-  std::ios::sync_with_stdio(false);
   if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
     std::cout << vantor::platform::versionText("vantor-brand");
     return 0;
@@ -154,10 +155,21 @@ int main(int argc, char** argv) {
     std::cerr << "Usage: vantor-brand " << cmd.usage << "\n";
     return 2;
   }
+  // The commands write standard output through a buffer of their own on the descriptor:
+  // cat's large pieces go to the file straight from where they were inflated.
+  vantor::brand::FdOutput outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  int result;
   try {
-    return cmd.run(options, std::cout, std::cerr);
+    result = cmd.run(options, out, std::cerr);
   } catch (const std::exception& e) {
+    out.flush();
     std::cerr << name << ": " << e.what() << "\n";
     return 1;
   }
+  if (!out.flush()) {
+    std::cerr << name << ": cannot write to standard output: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  return result;
 }
