@@ -26,7 +26,7 @@ bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool programAc
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput,
                          PermissionAsking asking, QObject* parent)
-    : QWebEnginePage(profile, parent), takeUserInput_(std::move(takeUserInput)) {
+    : QWebEnginePage(profile, parent), takeUserInput_(std::move(takeUserInput)), held_(asking.held) {
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) {
             askForHttpLogin(QWebEngineView::forPage(this), url, authenticator);
@@ -76,19 +76,26 @@ void BrowserPage::useSiteDialogs() {
   connect(this, &QWebEnginePage::loadStarted, this, [this] { dialogs_->pageLoaded(); });
 }
 
+// While the panic button hides the pages, a box naming the site would show over the decoy:
+// the page's boxes are answered as dismissed instead.
+bool BrowserPage::boxesHeld() const { return held_ && held_(); }
+
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
   if (!dialogs_) return QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+  if (boxesHeld()) return;
   dialogs_->alert(QWebEngineView::forPage(this), securityOrigin, msg);
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
   if (!dialogs_) return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+  if (boxesHeld()) return false;
   return dialogs_->confirm(QWebEngineView::forPage(this), securityOrigin, msg);
 }
 
 bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                                    const QString& defaultValue, QString* result) {
   if (!dialogs_) return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+  if (boxesHeld()) return false;
   return dialogs_->prompt(QWebEngineView::forPage(this), securityOrigin, msg, defaultValue, result);
 }
 

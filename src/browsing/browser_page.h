@@ -29,7 +29,8 @@ class BrowserPage : public QWebEnginePage {
   void loadFromNewWindow(const QUrl& url, bool userStarted);
   // The next history move or reload is the program's (its buttons), not the page's.
   void expectProgramNavigation() { programNavigation_ = true; }
-  // A site browser's page: its script boxes name the site and can be stopped.
+  // A site browser's page: its script boxes name the site and can be stopped, and none
+  // shows while `asking.held` says the pages are hidden.
   void useSiteDialogs();
 
  signals:
@@ -45,12 +46,14 @@ class BrowserPage : public QWebEnginePage {
 
  private:
   bool startedByUser(NavigationType type);
+  bool boxesHeld() const;
 
   std::function<bool()> takeUserInput_;
   bool fromNewWindow_ = false;  // the next program load is a page's new window
   bool newWindowByUser_ = false;
   bool programNavigation_ = false;
   std::unique_ptr<ScriptDialogs> dialogs_;  // site browsers only
+  std::function<bool()> held_;              // the panic button hides the pages
 };
 
 // Whether a navigation of this type follows from the user's action. The program's own loads

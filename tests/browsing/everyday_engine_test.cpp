@@ -348,4 +348,28 @@ TEST_F(SiteBrowserTest, ScriptBoxesNameTheSiteAndCanBeStopped) {
   EXPECT_EQ(boxes.size(), 5u);
 }
 
+// Behind the panic button's decoy no box names the site: the page's boxes come back as
+// dismissed, and show again once the pages are back.
+TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
+  bool held = true;
+  browser.setPermissionAsking([] { return nullptr; }, [&] { return held; });
+  server.routeBytes("/home", html("<p>boxes</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  int shown = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    ++shown;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      box->button(QMessageBox::Ok)->click();
+    else
+      static_cast<QDialog*>(modal)->accept();
+    return true;
+  });
+  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(1); [confirm('2'), prompt('3', 'x')].join(',')")),
+            QStringLiteral("false,"));
+  EXPECT_EQ(shown, 0);
+  held = false;
+  EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('4'))")), QStringLiteral("true"));
+  EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
