@@ -26,7 +26,9 @@ bool navigationStartedByUser(QWebEnginePage::NavigationType type, bool programAc
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeUserInput,
                          PermissionAsking asking, QObject* parent)
-    : QWebEnginePage(profile, parent), takeUserInput_(std::move(takeUserInput)), held_(asking.held) {
+    : QWebEnginePage(profile, parent),
+      takeUserInput_(std::move(takeUserInput)),
+      held_(asking.held) {
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) {
             askForHttpLogin(QWebEngineView::forPage(this), url, authenticator);
