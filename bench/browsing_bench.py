@@ -40,6 +40,10 @@ from process_stats import memory_mib, process_tree
 SITES = 10
 WINDOW = (1030, 730)  # the main window's size on a 1030 x 768 screen
 START_BUTTON = (514, 438)  # centre of "Click to Start" on the start page
+# Where the pointer rests while a program starts: on the screen's strip below the window.
+# Over "Click to Start" (where the last run clicked) the button starts in its hover look,
+# and the watched pixel, on the button's text, never shows the colour learned without it.
+POINTER_REST = (WINDOW[0] - 1, 767)
 
 
 def site_button(n):
@@ -152,10 +156,13 @@ class Screen:
             time.sleep(0.001)
         raise RuntimeError(f"the pixel at {x},{y} never showed {wanted.hex()}")
 
-    def click(self, x, y):
-        """Moves the pointer there and clicks; returns the time of the click."""
+    def move(self, x, y):
         xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
         self.d.sync()
+
+    def click(self, x, y):
+        """Moves the pointer there and clicks; returns the time of the click."""
+        self.move(x, y)
         time.sleep(0.05)
         now = time.monotonic()
         xtest.fake_input(self.d, X.ButtonPress, 1)
@@ -245,7 +252,9 @@ class Bench:
 
     def launch_until_visible(self, key, argv, point, env=None):
         """Starts a program and returns it with the seconds until `point` shows its settled
-        colour; the first call learns that colour."""
+        colour; the first call learns that colour. The pointer rests off the window meanwhile,
+        so that the colour is the same at every start."""
+        self.screen.move(*POINTER_REST)
         if key not in self.targets:
             before = self.screen.pixel(*point)
             p = Program(argv, env)
@@ -383,7 +392,7 @@ def main():
     if with_chromium:
         line += f"   Chromium {chromium_ten:5.1f} MiB   ratio {ten / chromium_ten:5.2f}"
     print(line)
-    if not with_chromium:
+    if not with_chromium and not args.no_chromium:
         print("chromium is not installed (bash scripts/install-deps.sh --bench): no Chromium figures")
 
 

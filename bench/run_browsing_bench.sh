@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs bench/browsing_bench.py on a virtual display of 1030 x 768 inside a network namespace
-# with only loopback. Needs the program, vantor-brand and the bench's two baseline programs
-# built in BUILD_DIR (default build/), and the bench packages (python3-xlib; chromium for the
-# Chromium figures): bash scripts/install-deps.sh --bench.
+# with only loopback and a session bus, as on a desktop: without a bus every Qt program (ours
+# and the baselines) starts one of its own through dbus-launch before its first paint. Needs
+# the program, vantor-brand and the bench's two baseline programs built in BUILD_DIR (default
+# build/), and the bench packages (python3-xlib; chromium for the Chromium figures):
+# bash scripts/install-deps.sh --bench.
 #   bash bench/run_browsing_bench.sh [--build BUILD_DIR] [--runs N] [--no-chromium]
 #                                     [--program-env NAME=VALUE]
 set -euo pipefail
@@ -11,7 +13,8 @@ exec bash scripts/in-private-net.sh sh -c '
   runtime=$(mktemp -d) && chmod 700 "$runtime"
   Xvfb :97 -screen 0 1030x768x24 -br -nolisten tcp >/dev/null 2>&1 & xvfb=$!
   sleep 1
-  DISPLAY=:97 XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 bench/browsing_bench.py "$@"; status=$?
+  DISPLAY=:97 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- /usr/bin/python3 bench/browsing_bench.py "$@"
+  status=$?
   kill $xvfb
   rm -rf "$runtime"
   exit $status' sh "$@"

@@ -71,6 +71,28 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
   return !cancel;
 }
 
+void BrowserPage::useSiteDialogs() {
+  if (dialogs_) return;
+  dialogs_ = std::make_unique<ScriptDialogs>();
+  connect(this, &QWebEnginePage::loadStarted, this, [this] { dialogs_->pageLoaded(); });
+}
+
+void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+  if (!dialogs_) return QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+  dialogs_->alert(QWebEngineView::forPage(this), securityOrigin, msg);
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+  if (!dialogs_) return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+  return dialogs_->confirm(QWebEngineView::forPage(this), securityOrigin, msg);
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                   const QString& defaultValue, QString* result) {
+  if (!dialogs_) return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+  return dialogs_->prompt(QWebEngineView::forPage(this), securityOrigin, msg, defaultValue, result);
+}
+
 // No page of its own for a new window: the engine then asks through newWindowRequested.
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) { return nullptr; }
 

@@ -6,8 +6,10 @@
 
 #include <QWebEnginePage>
 #include <functional>
+#include <memory>
 
 #include "browsing/navigation_guard.h"
+#include "browsing/script_dialogs.h"
 
 namespace vantor::browsing {
 
@@ -24,6 +26,8 @@ class BrowserPage : public QWebEnginePage {
   void loadFromNewWindow(const QUrl& url, bool userStarted);
   // The next history move or reload is the program's (its buttons), not the page's.
   void expectProgramNavigation() { programNavigation_ = true; }
+  // A site browser's page: its script boxes name the site and can be stopped.
+  void useSiteDialogs();
 
  signals:
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
@@ -31,6 +35,10 @@ class BrowserPage : public QWebEnginePage {
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+  bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                        QString* result) override;
 
  private:
   bool startedByUser(NavigationType type);
@@ -39,6 +47,7 @@ class BrowserPage : public QWebEnginePage {
   bool fromNewWindow_ = false;  // the next program load is a page's new window
   bool newWindowByUser_ = false;
   bool programNavigation_ = false;
+  std::unique_ptr<ScriptDialogs> dialogs_;  // site browsers only
 };
 
 // Whether a navigation of this type follows from the user's action. The program's own loads

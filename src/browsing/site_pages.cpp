@@ -11,6 +11,7 @@
 #include "browsing/navigation_policy.h"
 #include "browsing/web_engine.h"
 #include "ui/ansi_text.h"
+#include "ui/site_tools.h"
 
 namespace vantor::browsing {
 namespace {
@@ -30,6 +31,7 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
     : QObject(parent), c_(controls), context_(std::move(context)) {
   webProfile_ = std::make_unique<BrowserProfile>(
       [this] { return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()}; });
+  tools_ = new SiteTools(zoomFile(), this);
   for (int i = 0; i < settings::kSiteCount; ++i) {
     auto* browser =
         makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);
@@ -59,6 +61,10 @@ SitePages::~SitePages() {
 EmbeddedBrowser* SitePages::makeBrowser(const QString& name, QWidget* page) {
   auto* browser = new EmbeddedBrowser(name, [this] { return webProfile_->get(); });
   fillPage(page, browser);
+  browser->useSiteTools(tools_);
+  connect(browser, &EmbeddedBrowser::fullScreenChanged, this, [this, browser](bool on) {
+    if (on && browser->fullScreenWindow()) emit fullScreenShown(browser->fullScreenWindow());
+  });
   connect(browser, &EmbeddedBrowser::commandStateChange, this, &SitePages::wbCommandStateChange);
   return browser;
 }
@@ -76,6 +82,10 @@ QString SitePages::webProfileName() const {
   const QString program =
       QString::fromStdString(context_.executablePath).section(QLatin1Char('/'), -1);
   return program + QLatin1Char('-') + ui::fromAnsi(context_.bookId) + QStringLiteral("-web");
+}
+
+std::string SitePages::zoomFile() const {
+  return context_.programFolder + '/' + webProfileName().chopped(4).toStdString() + "-zoom.txt";
 }
 
 QString SitePages::webProfileFolder() const {
@@ -107,6 +117,7 @@ void SitePages::showStartButtonPage() {
 
 void SitePages::showSite(int i) {
   if (c_.pages->currentWidget() == c_.phidden) return;  // the decoy page stays until unlocked
+  leaveFullScreen();
   c_.pages->setCurrentWidget(c_.s[static_cast<std::size_t>(i)]);
   settings::SiteSlot& slot = context_.branding.sites[static_cast<std::size_t>(i)];
   if (DoHiddenUrl(i)) {
@@ -167,6 +178,10 @@ void SitePages::refresh() {
 }
 void SitePages::stop() {
   if (auto* b = browserInFront()) b->Stop();
+}
+
+void SitePages::leaveFullScreen() {
+  for (EmbeddedBrowser* browser : allBrowsers()) browser->leaveFullScreen();
 }
 
 void SitePages::setAudioMuted(bool muted) {

@@ -22,6 +22,7 @@ namespace vantor::browsing {
 
 class BrowserProfile;
 class EmbeddedBrowser;
+class SiteTools;
 struct NavigationDecision;
 
 // The controls the browsing drives, all owned by the main window.
@@ -80,6 +81,8 @@ class SitePages : public QObject {
   // 0..9 for the site pages, 20 for the free-software page, 21 for the video page, -1 else.
   int pageIndex() const;
   EmbeddedBrowser* browserInFront() const;
+  // Brings a full-screen page back into its browser.
+  void leaveFullScreen();
   // Mutes every page that plays sound, or gives back the sound of the pages muted here.
   void setAudioMuted(bool muted);
   // Removes the cookies, visited addresses and cached files changed at or after `since`;
@@ -99,6 +102,9 @@ class SitePages : public QObject {
   EmbeddedBrowser* wbcamera() const { return wbcamera_; }
   EmbeddedBrowser* EmbeddedWB1() const { return EmbeddedWB1_; }
 
+  // The file that keeps the zoom chosen for each site.
+  std::string zoomFile() const;
+
   // The free-software and video pages load on their first showing after a restart.
   bool FreePageLoaded = false;
   bool VideoPageLoaded = false;
@@ -106,6 +112,8 @@ class SitePages : public QObject {
  signals:
   // A site page came to the front through its button.
   void siteShown(int i);
+  // A page went full screen in `window`, which covers the main window and its bar.
+  void fullScreenShown(QWidget* window);
 
  private:
   // The profile's folder name: the program's file name, BookID and "-web".
@@ -122,6 +130,7 @@ class SitePages : public QObject {
   SitePagesControls c_;
   SitePagesContext context_;
   std::unique_ptr<BrowserProfile> webProfile_;
+  SiteTools* tools_ = nullptr;
   std::array<EmbeddedBrowser*, settings::kSiteCount> wbsite_{};
   EmbeddedBrowser* wbfree_ = nullptr;
   EmbeddedBrowser* wbcamera_ = nullptr;

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "browsing/navigation_guard.h"
+#include "browsing/page_menu.h"
 
+class QPoint;
+class QPrinter;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -31,6 +34,9 @@ struct VisitedAddress {
 // Why a page's process ended.
 enum class PageProcessEnd { Normal, Abnormal, Crashed, Killed };
 
+// What the right-click menu and the keys ask a site browser's page to do.
+enum class PageCommand { Cut, Copy, Paste, SelectAll, CopyLinkAddress, SaveLink, SaveImage, CopyImage };
+
 // What a view tells its browser.
 struct WebViewHooks {
   // Whether an input event of the user's in the browser waits to start a navigation; uses
@@ -47,6 +53,21 @@ struct WebViewHooks {
   // The page's process ended (crash, out of memory, killed): the view shows nothing until
   // it is loaded again.
   std::function<void(PageProcessEnd why, int exitCode)> processEnded;
+
+  // A site browser's view (the news window's is not): its page may go full screen, its
+  // alert, confirm and prompt boxes name the site and can be stopped, and a right-click asks
+  // the browser for its menu instead of showing the engine's.
+  bool siteBrowser = false;
+  // The page went full screen in a window of its own, or came back.
+  std::function<void(bool on)> fullScreenChanged;
+  // The page asked to be printed (window.print()).
+  std::function<void()> printRequested;
+  // A print started with print() ended.
+  std::function<void(bool ok)> printFinished;
+  // A right-click at `globalPosition` on what `spot` describes (site browsers only).
+  std::function<void(const QPoint& globalPosition, const PageSpot& spot)> contextMenuRequested;
+  // The page's address changed.
+  std::function<void(const QUrl& url)> urlChanged;
 };
 
 // One page in its view.
@@ -72,6 +93,21 @@ class WebView {
   virtual void setAudioMuted(bool muted) = 0;
   // The back and forward history, then empties it (the page itself stays).
   virtual std::vector<VisitedAddress> takeHistory() = 0;
+
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double factor) = 0;
+  // Finds `text` in the page (the next match, or the previous one when `backward`) and marks
+  // it; `done` gets the number of matches and which one is marked (1-based; 0 for none). An
+  // empty text takes the marks away.
+  virtual void findText(const QString& text, bool backward,
+                        std::function<void(int matches, int active)> done) = 0;
+  // Prints the page to `printer`, which must live until printFinished.
+  virtual void print(QPrinter* printer) = 0;
+  virtual void runCommand(PageCommand command) = 0;
+  // The window the page shows in while full screen; null when it isn't.
+  virtual QWidget* fullScreenWindow() = 0;
+  // Brings a full-screen page back into its browser; nothing when it isn't full screen.
+  virtual void leaveFullScreen() = 0;
 };
 
 // The profile all views of a copy share: cookies, storage and cache in `folder`, and the

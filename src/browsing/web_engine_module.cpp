@@ -8,7 +8,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QOpenGLContext>
+#include <QPrinter>
 #include <QQuickWindow>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -19,6 +22,7 @@
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
+#include "browsing/full_screen_view.h"
 #include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
@@ -95,6 +99,40 @@ class QtWebProfile : public WebProfile {
   std::unique_ptr<Downloads> downloads_;  // goes before the profile it listens to
 };
 
+// What lies under the pointer of a right-click, for the browser's menu.
+PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHistory& history) {
+  const auto web = [](const QUrl& url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+  };
+  const auto flags = request.editFlags();
+  PageSpot spot;
+  spot.canGoBack = history.canGoBack();
+  spot.canGoForward = history.canGoForward();
+  spot.onLink = web(request.linkUrl());
+  spot.onImage = request.mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
+                 request.mediaUrl().isValid();
+  spot.canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
+  spot.canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
+  spot.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
+  return spot;
+}
+
+QWebEnginePage::WebAction webAction(PageCommand command) {
+  switch (command) {
+    case PageCommand::Cut: return QWebEnginePage::Cut;
+    case PageCommand::Copy: return QWebEnginePage::Copy;
+    case PageCommand::Paste: return QWebEnginePage::Paste;
+    case PageCommand::SelectAll: return QWebEnginePage::SelectAll;
+    case PageCommand::CopyLinkAddress: return QWebEnginePage::CopyLinkToClipboard;
+    case PageCommand::SaveLink: return QWebEnginePage::DownloadLinkToDisk;
+    case PageCommand::SaveImage: return QWebEnginePage::DownloadImageToDisk;
+    case PageCommand::CopyImage: return QWebEnginePage::CopyImageToClipboard;
+  }
+  return QWebEnginePage::NoWebAction;
+}
+
+// The page can move into a full-screen view and back, so everything but the printing and
+// the right-click goes to the page, not to a view.
 class QtWebView : public WebView {
  public:
   QtWebView(QWebEngineProfile* profile, QWidget* parent, WebViewHooks hooks)
@@ -115,6 +153,7 @@ class QtWebView : public WebView {
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, hooks.siteBrowser);
     view_->setPage(page_);
     // Nine of the ten sites are hidden at any time: their drawing buffers go while hidden.
     releaseBuffersWhileHidden(view_);
@@ -132,45 +171,112 @@ class QtWebView : public WebView {
                      [f = std::move(hooks.canGoForwardChanged)](bool on) { if (f) f(on); });
     QObject::connect(page_->action(QWebEnginePage::Back), &QAction::enabledChanged, view_,
                      [f = std::move(hooks.canGoBackChanged)](bool on) { if (f) f(on); });
+    QObject::connect(page_, &QWebEnginePage::urlChanged, view_,
+                     [f = std::move(hooks.urlChanged)](const QUrl& url) { if (f) f(url); });
+    if (hooks.siteBrowser) useSiteTools(std::move(hooks));
   }
-  ~QtWebView() override { delete view_; }
+  ~QtWebView() override {
+    fullScreen_.reset();
+    delete view_;
+  }
 
   QWidget* widget() override { return view_; }
   QWebEngineView* engineView() override { return view_; }
-  void load(const QUrl& address) override { view_->load(address); }
+  void load(const QUrl& address) override { page_->load(address); }
   // Running a script makes the engine set the page up, renderer included; the empty
   // document it runs in is no history entry.
   void startRenderer() override { page_->runJavaScript(QString()); }
-  bool canGoBack() const override { return view_->history()->canGoBack(); }
-  bool canGoForward() const override { return view_->history()->canGoForward(); }
+  bool canGoBack() const override { return page_->history()->canGoBack(); }
+  bool canGoForward() const override { return page_->history()->canGoForward(); }
   void back() override {
     page_->expectProgramNavigation();
-    view_->back();
+    page_->triggerAction(QWebEnginePage::Back);
   }
   void forward() override {
     page_->expectProgramNavigation();
-    view_->forward();
+    page_->triggerAction(QWebEnginePage::Forward);
   }
   void reload() override {
     page_->expectProgramNavigation();
-    view_->reload();
+    page_->triggerAction(QWebEnginePage::Reload);
   }
-  void stop() override { view_->stop(); }
-  QUrl url() const override { return view_->url(); }
+  void stop() override { page_->triggerAction(QWebEnginePage::Stop); }
+  QUrl url() const override { return page_->url(); }
   bool isAudioMuted() const override { return page_->isAudioMuted(); }
   void setAudioMuted(bool muted) override { page_->setAudioMuted(muted); }
   std::vector<VisitedAddress> takeHistory() override {
     std::vector<VisitedAddress> visited;
-    QWebEngineHistory* history = view_->history();
+    QWebEngineHistory* history = page_->history();
     for (const QWebEngineHistoryItem& item : history->items())
       visited.push_back({item.url(), item.lastVisited()});
     history->clear();
     return visited;
   }
 
+  double zoomFactor() const override { return page_->zoomFactor(); }
+  void setZoomFactor(double factor) override { page_->setZoomFactor(factor); }
+  void findText(const QString& text, bool backward,
+                std::function<void(int matches, int active)> done) override {
+    page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags(),
+                    [done = std::move(done)](const QWebEngineFindTextResult& result) {
+                      if (done) done(result.numberOfMatches(), result.activeMatch());
+                    });
+  }
+  // "Print to File (PDF)" is written by the engine itself, which keeps the page's text as
+  // text; a printer gets pages drawn by the view.
+  void print(QPrinter* printer) override {
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+      page_->printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+    else
+      currentView()->print(printer);
+  }
+  void runCommand(PageCommand command) override { page_->triggerAction(webAction(command)); }
+  QWidget* fullScreenWindow() override { return fullScreen_ ? fullScreen_->window() : nullptr; }
+  void leaveFullScreen() override {
+    if (fullScreen_) fullScreen_->leave();
+  }
+
  private:
+  QWebEngineView* currentView() const { return fullScreen_ ? fullScreen_->current() : view_; }
+
+  // Full screen, script boxes that name the site, and the browser's own right-click menu
+  // and print handling.
+  void useSiteTools(WebViewHooks hooks) {
+    page_->useSiteDialogs();
+    fullScreen_ = std::make_unique<FullScreenView>(view_, page_, std::move(hooks.fullScreenChanged));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto menu = std::make_shared<std::function<void(const QPoint&, const PageSpot&)>>(
+        std::move(hooks.contextMenuRequested));
+    auto printRequested = std::make_shared<std::function<void()>>(std::move(hooks.printRequested));
+    auto printFinished = std::make_shared<std::function<void(bool)>>(std::move(hooks.printFinished));
+    // The full-screen view is made anew each time; the page's signals come from whichever
+    // view shows it.
+    const auto wire = [this, menu, printRequested, printFinished](QWebEngineView* view) {
+      QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, menu, this](const QPoint& at) {
+        if (auto* request = view->lastContextMenuRequest(); request && *menu)
+          (*menu)(view->mapToGlobal(at), spotOf(*request, *page_->history()));
+      });
+      QObject::connect(view, &QWebEngineView::printRequested, view,
+                       [printRequested] { if (*printRequested) (*printRequested)(); });
+      QObject::connect(view, &QWebEngineView::printFinished, view,
+                       [printFinished](bool ok) { if (*printFinished) (*printFinished)(ok); });
+    };
+    wire(view_);
+    QObject::connect(page_, &QWebEnginePage::pdfPrintingFinished, view_,
+                     [printFinished](const QString&, bool ok) { if (*printFinished) (*printFinished)(ok); });
+    QObject::connect(page_, &QWebEnginePage::fullScreenRequested, view_, [this, wire] {
+      // Connected after FullScreenView's own handler, so the new view exists by now.
+      if (QWebEngineView* full = fullScreen_->current(); full != view_ && !full->property("wired").toBool()) {
+        full->setProperty("wired", true);
+        full->setContextMenuPolicy(Qt::CustomContextMenu);
+        wire(full);
+      }
+    });
+  }
+
   QWebEngineView* view_;
   BrowserPage* page_;
+  std::unique_ptr<FullScreenView> fullScreen_;  // site browsers only
 };
 
 class QtWebEngine : public WebEngine {

@@ -22,6 +22,7 @@ class FirstPaintWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &form_ && event->type() == QEvent::Paint) {
       form_.removeEventFilter(this);
+      QTimer::singleShot(0, &form_, [form = &form_] { form->loadAfterFirstPaint(); });
       QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] { form->sitePages().warmUp(); });
       deleteLater();
     }

@@ -133,7 +133,7 @@ void TForm1::FormCreate() {
     RestoreBounds = QRect(0, 0, size.width, size.height);
     Maximized = false;
     panicGuard_->reset();
-    loadDecoyPicture();                                                 // 5.
+    // 5. The decoy picture waits for the first paint (loadAfterFirstPaint) or the panic button.
     panicGuard_->loadPassword(env_.programFolder, env_.newPanicPassword);  // 6.
     locateSettingsArchive();  // 7.
     settings::applyDefaults(BrandingSettings);  // 8.
@@ -182,7 +182,11 @@ void TForm1::withholdCopy() {
   FormResize();
 }
 
+void TForm1::loadAfterFirstPaint() { loadDecoyPicture(); }
+
 void TForm1::loadDecoyPicture() {
+  if (decoyLoaded_) return;
+  decoyLoaded_ = true;  // tried once: a picture that is missing stays missing
   QFile file(QStringLiteral(":/vantor/decoy.jpg"));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in decoy picture is missing");
   const QByteArray bytes = file.readAll();
@@ -283,7 +287,18 @@ bool TForm1::StartupAccepted() {
   return false;
 }
 
-void TForm1::btnpanicClick() { panicGuard_->press(); }
+// A full-screen page comes back first, so the decoy isn't hidden behind it.
+void TForm1::btnpanicClick() {
+  sitePages_->leaveFullScreen();
+  // Pressed before the picture was made after the first paint: it is made now, as the decoy
+  // page centres it by its size. Without it the page in front is still hidden.
+  try {
+    loadDecoyPicture();
+  } catch (const std::exception&) {
+    // Already reported when it was made after the first paint.
+  }
+  panicGuard_->press();
+}
 
 bool TForm1::ServerOnline(const std::string& url) { return update::startButtonOnline(url); }
 

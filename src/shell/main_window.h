@@ -97,6 +97,8 @@ class TForm1 : public QWidget {
   void mainbannerClick();
   // The thirteen browsers, their web profile and the page in front.
   browsing::SitePages& sitePages() { return *sitePages_; }
+  // What the start page does not show, made after its first paint: the decoy picture.
+  void loadAfterFirstPaint();
 
   // Window chrome (src/shell): move, maximise, hide to the tray and back.
   void btnmoveMouseDown();
@@ -190,6 +192,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<notes::NotesWindows> notesWindows_;
   bool startupRefused_ = false;
   bool brandingRead_ = false;  // start-up read branding.txt (or found there is none)
+  bool decoyLoaded_ = false;   // the decoy picture was made (or found missing)
 
  public:
   // Controls, by their object names.

@@ -1,9 +1,12 @@
 // The main window's page buttons and navigation buttons, and the site pages they drive.
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include "browsing/site_pages.h"
+#include "shell/bar_texts.h"
 #include "shell/main_window.h"
 #include "vault/vault_buttons.h"
 
@@ -25,6 +28,15 @@ void TForm1::buildBrowsers() {
                                            env_.cacheFolder});
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
+  // A full-screen page covers the bar: its panic key still works there.
+  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [this](QWidget* window) {
+    for (const BarButtonText& text : barButtonTexts())
+      if (qstrcmp(text.objectName, "btnpanic") == 0) {
+        auto* panic = new QShortcut(QKeySequence(QString::fromLatin1(text.keys)), window);
+        panic->setObjectName(QStringLiteral("fullscreenpanickey"));
+        connect(panic, &QShortcut::activated, this, &TForm1::btnpanicClick);
+      }
+  });
   for (int i = 0; i < settings::kSiteCount; ++i)
     connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });
   connect(btnfree, &QToolButton::clicked, this, &TForm1::btnfreeClick);

@@ -1,5 +1,6 @@
 #include "ui/embedded_browser.h"
 
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -40,6 +41,7 @@ void EmbeddedBrowser::navigationRequested(const QUrl& url, const NavigationConte
 }
 
 void EmbeddedBrowser::showStopped(PageProcessEnd why, int exitCode) {
+  if (printer_) printFinished();  // a print the page's process took with it never ends
   if (!stopped_) {
     stopped_ = new StoppedPagePanel(this);
     layout()->addWidget(stopped_);
@@ -81,8 +83,10 @@ WebView& EmbeddedBrowser::ensureView() {
   };
   hooks.canGoForwardChanged = [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); };
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
+  if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
-  layout()->addWidget(view_->widget());
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());
+  if (tools_) view_->widget()->installEventFilter(this);
   setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
 }

@@ -14,6 +14,10 @@
 //
 // When the page's process ends, the browser says so in place of the page and offers to
 // reload it; showing the browser again reloads it too.
+//
+// A site browser (useSiteTools) also offers what any browser does: full screen for the page
+// that asks, printing, zoom remembered per site, find in page, its own right-click menu, and
+// script boxes that name the site and can be stopped.
 
 #include <QWidget>
 #include <functional>
@@ -23,10 +27,13 @@
 #include "browsing/navigation_guard.h"
 #include "browsing/web_engine.h"
 
+class QPrinter;
 class QWebEngineView;
 
 namespace vantor::browsing {
 
+class FindBar;
+class SiteTools;
 class StoppedPagePanel;
 class UserInputClock;
 
@@ -73,20 +80,48 @@ class EmbeddedBrowser : public QWidget {
   // Drops the web view (and its page) before the profile goes.
   void releaseView();
 
+  // Makes this a site browser sharing `tools` with the others; before its first navigation.
+  void useSiteTools(SiteTools* tools);
+  // Prints the page through the printer dialog, unless a print is under way already.
+  void print();
+  // Opens the find bar; the next or previous match of its text.
+  void openFind();
+  void findAgain(bool backward);
+  // Zooms the page a step in (+1) or out (-1), or back to normal size (0), and remembers the
+  // level for the page's site.
+  void zoomStep(int direction);
+  int zoomPercent() const;
+  bool isFullScreen() const { return fullScreenWindow() != nullptr; }
+  // The window a full-screen page shows in; null when the page isn't full screen.
+  QWidget* fullScreenWindow() const;
+  void leaveFullScreen();
+
  signals:
   // Raised for every navigation of the page and its frames that a browser without rules lets
   // load (web addresses only); set `cancel` to stop it.
   void beforeNavigate(const QString& address, bool& cancel);
   void commandStateChange(int command, bool enable);
+  // "Site permissions..." was chosen in the right-click menu.
+  void sitePermissionsRequested();
+  // The page went full screen, or came back.
+  void fullScreenChanged(bool on);
 
  private:
   WebView& ensureView();
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
   void showStopped(PageProcessEnd why, int exitCode);
   void reloadStopped();
+  void addSiteHooks(WebViewHooks& hooks);
+  void addSiteKeys();
+  void applySiteZoom(const QUrl& url);
+  void showZoom(int percent);
+  void showPageMenu(const QPoint& globalPosition, const PageSpot& spot);
+  void runMenuItem(PageMenuItem item);
+  void printFinished();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::function<WebProfile*()> profile_;
@@ -96,6 +131,11 @@ class EmbeddedBrowser : public QWidget {
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
   std::unique_ptr<WebView> view_;
+  SiteTools* tools_ = nullptr;  // site browsers only
+  FindBar* findBar_ = nullptr;  // made when first opened
+  QWidget* zoomBadge_ = nullptr;
+  QString zoomHost_;            // the site whose zoom the page has
+  std::unique_ptr<QPrinter> printer_;  // while this browser prints
 };
 
 }  // namespace vantor::browsing

@@ -8,7 +8,9 @@ namespace vantor::ui {
 
 QImage toQImage(const settings::RgbImage& image) {
   QImage wrapped(image.pixels.data(), image.width, image.height, image.bytesPerLine(), QImage::Format_RGB888);
-  return wrapped.copy();  // owns its pixels, so the core's buffer may go
+  // Converted in one pass to the format a pixmap keeps its pixels in, so that making a
+  // pixmap of it copies and converts nothing more; the result owns its pixels.
+  return wrapped.convertToFormat(QImage::Format_RGB32);
 }
 
 void applyFont(QLabel* label, const settings::FontDescription& font) {

@@ -10,6 +10,7 @@ class QLabel;
 
 namespace vantor::ui {
 
+// The picture as a QImage of its own (in QImage::Format_RGB32).
 QImage toQImage(const settings::RgbImage& image);
 
 // Gives `label` exactly the font the description names: family, size in points (a negative

@@ -58,7 +58,9 @@ TEST_F(WarmUpTest, FirstSiteFindsItsRendererRunningAndNoHistoryOfTheWarmUp) {
 
   form.btnstart->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return first->currentAddress().toStdString() == at("/first"); }, kTimeoutMs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !first->view()->page()->isLoading(); }, kTimeoutMs));
+  // The address is set before the load begins: wait for the load to have made its entry.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return first->view()->history()->count() >= 1 && !first->view()->page()->isLoading(); }, kTimeoutMs));
   EXPECT_EQ(first->view()->history()->count(), 1) << "the empty document is no page to go back to";
   EXPECT_FALSE(form.btnwbback->isEnabled());
   EXPECT_EQ(first->view()->page()->renderProcessPid(), warmRenderer) << "the site took the warm renderer";

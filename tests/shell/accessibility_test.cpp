@@ -19,6 +19,7 @@
 #include "settings/site_links_dialog.h"
 #include "shell/about_box.h"
 #include "shell/bar_texts.h"
+#include "ui/page_keys.h"
 #include "shell/main_window.h"
 #include "support/accessible_tree.h"
 #include "support/branded_copy.h"
@@ -136,6 +137,13 @@ TEST(Accessibility, EveryBarButtonHasItsOwnKey) {
     keys << button->shortcut().toString();
   }
   EXPECT_EQ(keys.size(), static_cast<qsizetype>(shell::barButtonTexts().size()) + 10 + 2);
+
+  // The site browsers' own keys take none of the bar's.
+  QStringList pageKeys{browsing::kPrintKeys, browsing::kFindKeys, browsing::kFindNextKeys,
+                       browsing::kFindPreviousKeys, browsing::kZoomOutKeys, browsing::kZoomResetKeys};
+  for (const char* zoomIn : browsing::kZoomInKeys) pageKeys << QString::fromLatin1(zoomIn);
+  for (const QString& key : pageKeys)
+    EXPECT_FALSE(keys.contains(QKeySequence(key).toString())) << key.toStdString();
 }
 
 TEST(Accessibility, NoLabelIsCutOff) {

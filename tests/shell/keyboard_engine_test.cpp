@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
@@ -202,4 +203,31 @@ TEST_F(Keyboard, PanicKeyHidesThePageAndItsFocus) {
   press("Alt+2");
   QTest::qWait(200);
   EXPECT_EQ(page(), form_->phidden);
+}
+
+// A page in full screen covers the bar; the panic key still works over it, and the decoy
+// is not left behind the page: the page comes back into the window first.
+TEST_F(Keyboard, PanicKeyWorksOverAFullScreenPage) {
+  server_.routeBytes("/full", httpResponse(200,
+                                           "<html><body style='margin:0'><button style='width:300px;"
+                                           "height:80px' onclick='document.documentElement."
+                                           "requestFullscreen()'>video</button></body></html>",
+                                           "Content-Type: text/html\r\n"));
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  const QRect before = form_->geometry();
+  browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
+  browser->navigate(QString::fromStdString(address("/full")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser->currentAddress().endsWith("/full"); }, kLoadTimeoutMs));
+  QTest::qWait(500);
+  QTest::mouseClick(browser->view()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser->isFullScreen(); }, kLoadTimeoutMs));
+  QWidget* full = browser->fullScreenWindow();
+  full->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == full; }));
+
+  press("F12");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
+  EXPECT_FALSE(browser->isFullScreen());
+  EXPECT_EQ(form_->geometry(), before);
 }

@@ -1,0 +1,351 @@
+// A site browser's everyday tools with the real web engine (offscreen), on pages from a
+// loopback server: full screen, printing, zoom, find in page, the right-click menu and the
+// page's script boxes.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include "browser_test_fixture.h"
+#include "support/modal_watcher.h"
+#include "ui/find_bar.h"
+#include "ui/site_tools.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+// With VANTOR_SCREENSHOTS set (a run on Xvfb), the whole screen as a picture there.
+void screenshot(const char* name) {
+  const QString folder = qEnvironmentVariable("VANTOR_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(800);
+  QProcess::execute(
+      QStringLiteral("import"),
+      {QStringLiteral("-window"), QStringLiteral("root"),
+       folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")});
+}
+
+QString evaluate(QWebEnginePage* page, const QString& expression) {
+  QString result;
+  bool done = false;
+  page->runJavaScript(expression, [&](const QVariant& value) {
+    result = value.toString();
+    done = true;
+  });
+  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
+    return QStringLiteral("(no answer)");
+  return result;
+}
+
+void press(QWidget* target, const char* keys) {
+  const QKeyCombination key = QKeySequence(QString::fromLatin1(keys))[0];
+  QTest::keyClick(target, key.key(), key.keyboardModifiers());
+}
+
+class SiteBrowserTest : public BrowserTest {
+ protected:
+  SiteBrowserTest() { browser.useSiteTools(&tools); }
+
+  QWebEnginePage* page() { return browser.view()->page(); }
+  // The widget that takes the page's keyboard and mouse input.
+  QWidget* pageInput() {
+    QTest::qWait(500);  // painted and taking input
+    return browser.view()->focusProxy();
+  }
+
+  browsing::SiteTools tools{dir.file("copy-zoom.txt")};
+};
+
+// Full screen, then back three ways: Escape, the page's own exit, and the program's (a site
+// switch or the panic button). The browser's window keeps its place and size throughout.
+TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
+  server.routeBytes("/home",
+                    html("<button id=b style='width:300px;height:80px' "
+                         "onclick='document.documentElement.requestFullscreen()'>big</button>"
+                         "<p>slides</p>"));
+  browser.window()->setGeometry(40, 50, 640, 480);
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  // The page itself: while it is full screen, its browser's view shows no page.
+  QWebEnginePage* const shown = page();
+  const QRect before = browser.window()->geometry();
+  QSignalSpy changes(&browser, &browsing::EmbeddedBrowser::fullScreenChanged);
+
+  const char* const ways[] = {"Escape", "page exits", "program leaves"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    clickCorner();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
+    QWidget* full = browser.fullScreenWindow();
+    EXPECT_TRUE(full->isWindow());
+    EXPECT_TRUE(full->windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return evaluate(shown, QStringLiteral("document.fullscreenElement !== null")) == "true";
+        },
+        kEngineTimeoutMs));
+    if (way == ways[0]) screenshot("full-screen");
+
+    if (way == ways[0])
+      QTest::keyClick(full, Qt::Key_Escape);
+    else if (way == ways[1])
+      shown->runJavaScript(QStringLiteral("document.exitFullscreen()"));
+    else
+      browser.leaveFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.isFullScreen(); }, kEngineTimeoutMs));
+    EXPECT_EQ(browser.window()->geometry(), before);
+    EXPECT_EQ(browser.view()->page(), shown);  // the page is back in its own view
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return evaluate(shown, QStringLiteral("document.fullscreenElement === null")) == "true";
+        },
+        kEngineTimeoutMs));
+  }
+  EXPECT_EQ(changes.count(), 6);
+  EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector('p').textContent")), "slides");
+}
+
+// window.print() reaches the printer dialog once, even when the page asks again while the
+// dialog is open, and the page's text comes out in the PDF.
+TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
+  server.routeBytes("/home", html("<p>Statement of account 4711</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  const QString pdf = QString::fromStdString(dir.file("page.pdf"));
+  int dialogs = 0;
+  QSignalSpy printed(page(), &QWebEnginePage::pdfPrintingFinished);
+  tools.choosePrinter = [&](QPrinter& printer, QWidget*) {
+    ++dialogs;
+    // The page asks again, and again from the keyboard, while the dialog is up.
+    page()->runJavaScript(QStringLiteral("window.print()"));
+    QTest::qWait(500);
+    browser.print();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  page()->runJavaScript(QStringLiteral("window.print()"));
+  ASSERT_TRUE(printed.wait(kEngineTimeoutMs));
+  EXPECT_TRUE(printed.first().at(1).toBool());
+  QTest::qWait(1000);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(tools.printing());
+
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(10000));
+  EXPECT_TRUE(text.readAllStandardOutput().contains("Statement of account 4711"));
+
+  // Cancelling the dialog prints nothing and leaves printing free again.
+  tools.choosePrinter = [&](QPrinter&, QWidget*) { return ++dialogs, false; };
+  press(pageInput(), "Ctrl+P");
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_FALSE(tools.printing());
+}
+
+// The zoom keys and Ctrl+wheel step through the levels; the level is the site's and comes
+// back in the next run, from the copy's file.
+TEST_F(SiteBrowserTest, ZoomKeysStepAndTheSiteKeepsItsLevel) {
+  server.routeBytes("/home", html("<p>small print</p>"));
+  server.routeBytes("/other", html("<p>other site</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  struct Step {
+    const char* keys;
+    int percent;
+  };
+  const Step steps[] = {{"Ctrl+=", 110}, {"Ctrl++", 125}, {"Ctrl+-", 110}, {"Ctrl+-", 100},
+                        {"Ctrl+-", 90},  {"Ctrl+0", 100}, {"Ctrl+=", 110}, {"Ctrl+=", 125}};
+  for (const Step& step : steps) {
+    press(pageInput(), step.keys);
+    EXPECT_EQ(browser.zoomPercent(), step.percent) << step.keys;
+  }
+  auto* badge = browser.findChild<QLabel*>(QStringLiteral("zoomlevel"));
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_EQ(badge->text(), QStringLiteral("Zoom 125 %"));
+  screenshot("zoom-level");
+  EXPECT_NEAR(page()->zoomFactor(), 1.25, 0.001);
+
+  QWheelEvent wheel(QPointF(50, 50), browser.view()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pageInput(), &wheel);
+  EXPECT_EQ(browser.zoomPercent(), 150);
+
+  // Another site of the same browser has its own level.
+  site.SiteUrl = at("site.test", "/home");
+  ASSERT_TRUE(load(at("site.test", "/other")));  // same host: same level
+  EXPECT_EQ(browser.zoomPercent(), 150);
+
+  // The next run: new tools on the same file, a new browser.
+  browsing::SiteTools nextRun{dir.file("copy-zoom.txt")};
+  browsing::EmbeddedBrowser next{QStringLiteral("wbsite2"), [this] { return profile.get(); }};
+  next.setNavigationRules(
+      [this](std::string_view a) { return browsing::decideSiteNavigation(site, a); },
+      [](const std::string&) {});
+  next.useSiteTools(&nextRun);
+  next.resize(800, 600);
+  next.show();
+  ASSERT_TRUE(load(next, at("site.test", "/home")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return next.zoomPercent() == 150; }, kEngineTimeoutMs));
+  next.releaseView();
+}
+
+// Ctrl+F opens the bar; typing counts the matches, Enter and Shift+Enter move between them,
+// F3 repeats, Escape closes the bar and leaves the page its keys.
+TEST_F(SiteBrowserTest, FindBarCountsAndMovesBetweenMatches) {
+  server.routeBytes("/home",
+                    html("<p>apple pie</p><p>apple tart</p><p>pear</p><p>Apple juice</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  press(pageInput(), "Ctrl+F");
+  auto* bar = browser.findChild<browsing::FindBar*>(QStringLiteral("findbar"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  auto* edit = bar->findChild<QLineEdit*>(QStringLiteral("findtext"));
+  auto* count = bar->findChild<QLabel*>(QStringLiteral("findcount"));
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_GT(bar->geometry().top(), browser.view()->geometry().bottom());  // below the page
+
+  QTest::keyClicks(edit, QStringLiteral("apple"));
+  const auto shows = [&](const char* text) {
+    return QTest::qWaitFor([&] { return count->text() == QLatin1String(text); }, kEngineTimeoutMs);
+  };
+  EXPECT_TRUE(shows("1 of 3"));
+  screenshot("find-bar");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(shows("2 of 3")) << count->text().toStdString();
+  QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_TRUE(shows("1 of 3")) << count->text().toStdString();
+  press(edit, "F3");
+  EXPECT_TRUE(shows("2 of 3")) << count->text().toStdString();
+  QTest::keyClicks(edit, QStringLiteral("x"));
+  EXPECT_TRUE(shows("No matches"));
+
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The right-click menu holds exactly the browser's items, those for a link only on a link,
+// and "Site permissions..." is passed on.
+TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
+  server.routeBytes("/home", html(cornerLink("/next") + "<p style='margin-top:200px'>text</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QSignalSpy permissions(&browser, &browsing::EmbeddedBrowser::sitePermissionsRequested);
+  const QStringList expected = {"Back",
+                                "Forward",
+                                "Reload",
+                                "",
+                                "Cut",
+                                "Copy",
+                                "Paste",
+                                "Select all",
+                                "",
+                                "Copy link address",
+                                "Save link as...",
+                                "",
+                                "Save image as...",
+                                "Copy image",
+                                "",
+                                "Print...",
+                                "Find...",
+                                "Zoom",
+                                "",
+                                "Site permissions..."};
+  struct Case {
+    const char* where;
+    QPoint at;
+    bool linkItems;
+  };
+  const Case cases[] = {{"on the link", QPoint(20, 20), true},
+                        {"on the text", QPoint(20, 230), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    QTest::mouseClick(pageInput(), Qt::RightButton, {}, c.at);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          menu = browser.findChild<QMenu*>(QStringLiteral("pagemenu"));
+          return menu && menu->isVisible();
+        },
+        kEngineTimeoutMs));
+    QStringList texts;
+    QMap<QString, QAction*> byText;
+    for (QAction* action : menu->actions()) {
+      const QString text = action->text().remove(QLatin1Char('&'));
+      texts << text;
+      byText[text] = action;
+    }
+    EXPECT_EQ(texts, expected);
+    if (c.linkItems) screenshot("page-menu");
+    EXPECT_EQ(byText["Copy link address"]->isEnabled(), c.linkItems);
+    EXPECT_EQ(byText["Save link as..."]->isEnabled(), c.linkItems);
+    EXPECT_FALSE(byText["Save image as..."]->isEnabled());
+    EXPECT_TRUE(byText["Print..."]->isEnabled());
+    byText["Site permissions..."]->trigger();
+    menu->close();
+    QTest::qWait(100);
+  }
+  EXPECT_EQ(permissions.count(), 2);
+}
+
+// alert, confirm and prompt name the site; from the fourth box in a row the page's boxes can
+// be stopped, and are then answered as dismissed until the page loads again.
+TEST_F(SiteBrowserTest, ScriptBoxesNameTheSiteAndCanBeStopped) {
+  server.routeBytes("/home", html("<p>boxes</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  struct Box {
+    QString title;
+    bool stopOffered;
+  };
+  std::vector<Box> boxes;
+  int ticks = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* stop = modal->findChild<QCheckBox*>(QStringLiteral("scriptdialogstop"));
+    // On a screen, the box with its check box stays up for a picture.
+    if (stop && !qEnvironmentVariableIsEmpty("VANTOR_SCREENSHOTS") && ticks >= 0) {
+      if (++ticks < 80) return false;
+      ticks = -1;
+      screenshot("script-box-stop-offer");
+    }
+    boxes.push_back({modal->windowTitle(), stop != nullptr});
+    if (stop) stop->setChecked(true);
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      box->button(QMessageBox::Ok)->click();
+    else
+      static_cast<QDialog*>(modal)->accept();
+    return true;
+  });
+  // Three alerts, a confirm that offers the stop and is answered with the box ticked, then
+  // nothing shows: confirm and prompt come back as dismissed.
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral(
+                           "alert(1); alert(2); alert(3);"
+                           "var a = confirm('4'); var b = confirm('5'); var c = prompt('6', 'x');"
+                           "[a, b, c].join(',')")),
+      QStringLiteral("true,false,"));
+  ASSERT_EQ(boxes.size(), 4u);
+  for (const Box& box : boxes) EXPECT_EQ(box.title, QStringLiteral("site.test says"));
+  EXPECT_FALSE(boxes[2].stopOffered);
+  EXPECT_TRUE(boxes[3].stopOffered);
+
+  // Loaded again, the page may show a box again; a prompt gives what was typed.
+  browser.Refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/home") == 2; }, kEngineTimeoutMs));
+  QTest::qWait(500);
+  EXPECT_EQ(evaluate(page(), QStringLiteral("prompt('name?', 'Ann')")), QStringLiteral("Ann"));
+  EXPECT_EQ(boxes.size(), 5u);
+}
+
+}  // namespace
