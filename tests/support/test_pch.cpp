@@ -1,0 +1,2 @@
+// Compiles nothing of its own: its targets build the precompiled headers that the tests
+// reuse (tests/CMakeLists.txt).
