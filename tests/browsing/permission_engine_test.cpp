@@ -39,7 +39,8 @@ class QuestionWatcher : public QObject {
   }
   QDialog* waitForOpen() {
     QDialog* dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = open()) != nullptr; }, kEngineTimeoutMs);
+    // The caller checks what came: no dialog after the time is null.
+    (void)QTest::qWaitFor([&] { return (dialog = open()) != nullptr; }, kEngineTimeoutMs);
     return dialog;
   }
 
@@ -112,8 +113,8 @@ class PermissionTest : public BrowserTest {
   }
   QString waitForResult(browsing::EmbeddedBrowser& b, const QString& key) {
     QString r;
-    QTest::qWaitFor([&] { return !(r = result(b, key)).isEmpty(); }, kEngineTimeoutMs);
-    return r;
+    (void)QTest::qWaitFor([&] { return !(r = result(b, key)).isEmpty(); }, kEngineTimeoutMs);
+    return r;  // empty when the page never answered
   }
   static QString evaluate(browsing::EmbeddedBrowser& b, const QString& expression) {
     QString value;
@@ -122,8 +123,8 @@ class PermissionTest : public BrowserTest {
       value = v.toString();
       done = true;
     });
-    QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs);
-    return value;
+    (void)QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs);
+    return value;  // empty when the page never answered
   }
   static void answer(QDialog* dialog, bool allow) {
     auto* button = dialog->findChild<QPushButton*>(allow ? QStringLiteral("permissionallow")

@@ -97,7 +97,7 @@ TEST(BrandTool, AFullStandardOutputFailsTheCommand) {
   ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
   writeFile(brandDir + "/siteinfo.txt", "site1=http://a.example/\n");
   ASSERT_EQ(brand("pack " + brandDir + " -o " + dir.file("demo.zip")).exitCode, 0);
-  for (const std::string arguments : {"list " + dir.file("demo.zip"), "cat " + dir.file("demo.zip") + " siteinfo.txt"}) {
+  for (const std::string& arguments : {"list " + dir.file("demo.zip"), "cat " + dir.file("demo.zip") + " siteinfo.txt"}) {
     SCOPED_TRACE(arguments);
     // Only standard output goes to the full device; the message comes back on standard error.
     CommandResult r = runCommand("{ " + std::string(VANTOR_BRAND_TOOL) + " " + arguments + " >/dev/full; }");
