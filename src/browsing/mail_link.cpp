@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "browsing/ascii_case.h"
 #include "browsing/percent_decoding.h"
 
 namespace vantor::browsing {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kFields = {"to", "cc", "subject", "body"};
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

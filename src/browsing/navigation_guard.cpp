@@ -1,5 +1,6 @@
 #include "browsing/navigation_guard.h"
 
+#include "browsing/ascii_case.h"
 #include "browsing/mail_link.h"
 
 namespace vantor::browsing {
@@ -9,10 +10,7 @@ namespace {
 std::string schemeOf(std::string_view address) {
   const std::size_t colon = address.find(':');
   if (colon == std::string_view::npos) return {};
-  std::string scheme(address.substr(0, colon));
-  for (char& c : scheme)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return scheme;
+  return lowerAscii(address.substr(0, colon));
 }
 
 // The engine's own pages and scripts, which it runs itself.

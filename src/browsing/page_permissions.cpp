@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "browsing/ascii_case.h"
 #include "browsing/permission_store.h"
 
 namespace vantor::browsing {
@@ -32,18 +33,10 @@ const AskableKind* askableKind(PagePermission permission) {
   return nullptr;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
+bool isHex(char c) { return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f'); }
 bool isNameChar(char c) {
-  return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'z') || c == '-' || c == '.';
+  return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'z') || c == '-' || c == '.';
 }
 
 // "[...]" of hex digits, ':' and '.' (an IPv4 tail).
@@ -101,7 +94,7 @@ std::optional<PagePermission> permissionNamed(std::string_view name) {
 std::string permissionOrigin(std::string_view origin) {
   const std::size_t schemeEnd = origin.find("://");
   if (schemeEnd == std::string_view::npos) return {};
-  const std::string scheme = lowered(origin.substr(0, schemeEnd));
+  const std::string scheme = lowerAscii(origin.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") return {};
   std::string_view authority = origin.substr(schemeEnd + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
@@ -127,7 +120,7 @@ std::string permissionOrigin(std::string_view origin) {
     if (!isHostName(host)) return {};
   }
 
-  std::string out = scheme + "://" + lowered(host);
+  std::string out = scheme + "://" + lowerAscii(host);
   if (!port.empty()) {
     const std::optional<int> value = portValue(port);
     if (!value) return {};

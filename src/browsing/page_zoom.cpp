@@ -8,6 +8,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "browsing/ascii_case.h"
 #include "platform/file_io.h"
 
 namespace vantor::browsing {
@@ -21,13 +22,6 @@ constexpr std::array<int, 17> kSteps = {25,  33,  50,  67,  75,  80,  90,  100, 
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
 constexpr std::size_t kMaxHosts = 4096;
 constexpr std::size_t kMaxHostLength = 253;
-
-std::string lowerHost(std::string_view host) {
-  std::string lower(host);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
 
 // Host names as the engine gives them: ASCII letters, digits, dots, dashes, underscores,
 // and an IPv6 address's brackets and colons. Nothing that could break a line of the file.
@@ -62,7 +56,7 @@ ZoomLevels ZoomLevels::parse(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.rfind('=');
     if (eq == std::string_view::npos) continue;
-    const std::string host = lowerHost(line.substr(0, eq));
+    const std::string host = lowerAscii(line.substr(0, eq));
     const std::string_view number = line.substr(eq + 1);
     int percent = 0;
     const auto [rest, error] =
@@ -83,12 +77,12 @@ ZoomLevels ZoomLevels::load(const std::string& path) {
 }
 
 int ZoomLevels::percentFor(std::string_view host) const {
-  const auto found = levels_.find(lowerHost(host));
+  const auto found = levels_.find(lowerAscii(host));
   return found == levels_.end() ? kNormalZoomPercent : found->second;
 }
 
 void ZoomLevels::set(std::string_view host, int percent) {
-  const std::string key = lowerHost(host);
+  const std::string key = lowerAscii(host);
   if (!plausibleHost(key)) return;
   percent = clampZoom(percent);
   if (percent == kNormalZoomPercent)
