@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <string>
 #include <vector>
@@ -52,6 +53,24 @@ inline std::string html(const std::string& body, const std::string& headers = ""
 inline std::string cornerLink(const std::string& href) {
   return "<a id='corner' href='" + href +
          "' style='display:block;position:absolute;left:0;top:0;width:300px;height:80px'>go</a>";
+}
+
+// The value of a script expression in the page, as text; "(no answer)" when the page gives
+// none in time, so a hung page never reads as an empty result.
+inline QString evaluate(QWebEnginePage* page, const QString& expression) {
+  QString result;
+  bool done = false;
+  page->runJavaScript(expression, [&](const QVariant& value) {
+    result = value.toString();
+    done = true;
+  });
+  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
+    return QStringLiteral("(no answer)");
+  return result;
+}
+
+inline QString evaluate(browsing::EmbeddedBrowser& b, const QString& expression) {
+  return evaluate(b.view()->page(), expression);
 }
 
 class BrowserTest : public ::testing::Test {

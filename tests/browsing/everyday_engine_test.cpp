@@ -40,18 +40,6 @@ void screenshot(const char* name) {
        folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")});
 }
 
-QString evaluate(QWebEnginePage* page, const QString& expression) {
-  QString result;
-  bool done = false;
-  page->runJavaScript(expression, [&](const QVariant& value) {
-    result = value.toString();
-    done = true;
-  });
-  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
-    return QStringLiteral("(no answer)");
-  return result;
-}
-
 void press(QWidget* target, const char* keys) {
   const QKeyCombination key = QKeySequence(QString::fromLatin1(keys))[0];
   QTest::keyClick(target, key.key(), key.keyboardModifiers());

@@ -28,19 +28,6 @@ namespace {
 
 using PageFailureTest = BrowserTest;
 
-// The value of a script expression in the page, as text; empty while it isn't there yet.
-QString evaluate(browsing::EmbeddedBrowser& b, const QString& expression) {
-  QString result;
-  bool done = false;
-  b.view()->page()->runJavaScript(expression, [&](const QVariant& value) {
-    result = value.toString();
-    done = true;
-  });
-  if (!QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs))
-    return QStringLiteral("(no answer)");
-  return result;
-}
-
 void killPageProcess(browsing::EmbeddedBrowser& b) {
   const qint64 pid = b.view()->page()->renderProcessPid();
   ASSERT_GT(pid, 0);

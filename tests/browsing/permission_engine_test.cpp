@@ -116,16 +116,6 @@ class PermissionTest : public BrowserTest {
     (void)QTest::qWaitFor([&] { return !(r = result(b, key)).isEmpty(); }, kEngineTimeoutMs);
     return r;  // empty when the page never answered
   }
-  static QString evaluate(browsing::EmbeddedBrowser& b, const QString& expression) {
-    QString value;
-    bool done = false;
-    b.view()->page()->runJavaScript(expression, [&](const QVariant& v) {
-      value = v.toString();
-      done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, kEngineTimeoutMs);
-    return value;  // empty when the page never answered
-  }
   static void answer(QDialog* dialog, bool allow) {
     auto* button = dialog->findChild<QPushButton*>(allow ? QStringLiteral("permissionallow")
                                                          : QStringLiteral("permissionblock"));
