@@ -35,7 +35,7 @@ import time
 from Xlib import X, display
 from Xlib.ext import xtest
 
-from process_stats import memory_mib, process_tree
+from process_stats import memory_mib, process_tree, pss_by_kind
 
 SITES = 10
 WINDOW = (1030, 730)  # the main window's size on a 1030 x 768 screen
@@ -194,6 +194,9 @@ class Program:
     def pss_mib(self):
         return pss_tree_kib(self.proc.pid) / 1024
 
+    def pss_kinds(self):
+        return pss_by_kind(self.proc.pid)
+
     def end(self):
         try:
             os.killpg(self.proc.pid, signal.SIGKILL)
@@ -283,7 +286,7 @@ class Bench:
                 self.screen.click(*site_button(n))
                 self.server.wait_loaded(n)
             time.sleep(10)
-            return start_only, p.pss_mib()
+            return start_only, p.pss_mib(), p.pss_kinds()
         finally:
             p.end()
 
@@ -331,9 +334,13 @@ class Bench:
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
                 self.server.wait_loaded(n)
             time.sleep(10)
-            return p.pss_mib()
+            return p.pss_mib(), p.pss_kinds()
         finally:
             p.end()
+
+
+def kinds_text(kinds):
+    return ", ".join(f"{kind} {mib:.1f}" + (f" ({n})" if n > 1 else "") for kind, (mib, n) in kinds)
 
 
 def main():
@@ -366,9 +373,9 @@ def main():
             if with_chromium:
                 chromium.append(bench.chromium())
 
-        start_only, ten = bench.ours(visit_all=True)
+        start_only, ten, ten_kinds = bench.ours(visit_all=True)
         bare_ten = bench.bare(visit_all=True)
-        chromium_ten = bench.chromium(visit_all=True) if with_chromium else None
+        chromium_ten, chromium_kinds = bench.chromium(visit_all=True) if with_chromium else (None, None)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -392,6 +399,9 @@ def main():
     if with_chromium:
         line += f"   Chromium {chromium_ten:5.1f} MiB   ratio {ten / chromium_ten:5.2f}"
     print(line)
+    print(f"  ours by process, MiB: {kinds_text(ten_kinds)}")
+    if with_chromium:
+        print(f"  Chromium by process, MiB: {kinds_text(chromium_kinds)}")
     if not with_chromium and not args.no_chromium:
         print("chromium is not installed (bash scripts/install-deps.sh --bench): no Chromium figures")
 

@@ -55,3 +55,28 @@ def memory_mib(pid):
     except OSError:
         pass
     return pss / 1024, uss / 1024
+
+
+def process_kind(pid):
+    """The engine's name for a process's role (renderer, zygote, utility, gpu-process, ...),
+    from its --type= argument; "main" for a process without one."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            # The engine rewrites its processes' titles into one line with spaces.
+            args = f.read().replace(b"\0", b" ").split()
+    except OSError:
+        return "gone"
+    for a in args:
+        if a.startswith(b"--type="):
+            return a[len(b"--type="):].decode(errors="replace")
+    return "main"
+
+
+def pss_by_kind(root):
+    """PSS in MiB and process count of the tree below `root`, by process kind, largest first."""
+    kinds = {}
+    for p in process_tree(root):
+        kind = process_kind(p)
+        mib, count = kinds.get(kind, (0.0, 0))
+        kinds[kind] = (mib + memory_mib(p)[0], count + 1)
+    return sorted(kinds.items(), key=lambda kv: -kv[1][0])

@@ -7,13 +7,16 @@
 # bash scripts/install-deps.sh --bench.
 #   bash bench/run_browsing_bench.sh [--build BUILD_DIR] [--runs N] [--no-chromium]
 #                                     [--program-env NAME=VALUE]
+# BENCH_DISPLAY=N picks the virtual display's number (default 97), so that two runs on one
+# machine don't share a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export BENCH_DISPLAY=${BENCH_DISPLAY:-97}
 exec bash scripts/in-private-net.sh sh -c '
   runtime=$(mktemp -d) && chmod 700 "$runtime"
-  Xvfb :97 -screen 0 1030x768x24 -br -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+  Xvfb :$BENCH_DISPLAY -screen 0 1030x768x24 -br -nolisten tcp >/dev/null 2>&1 & xvfb=$!
   sleep 1
-  DISPLAY=:97 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- /usr/bin/python3 bench/browsing_bench.py "$@"
+  DISPLAY=:$BENCH_DISPLAY XDG_RUNTIME_DIR="$runtime" dbus-run-session -- /usr/bin/python3 bench/browsing_bench.py "$@"
   status=$?
   kill $xvfb
   rm -rf "$runtime"
