@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <bit>
 #include <memory>
 
 namespace vantor::settings {
@@ -26,7 +27,8 @@ std::string decoderText(tjhandle handle) {
 
 }  // namespace
 
-RgbImage decodeJpeg(std::string_view bytes, std::string_view name) {
+void decodeJpegInto(std::string_view bytes, std::string_view name, PixelLayout layout,
+                    const std::function<PixelPlace(int width, int height)>& place) {
   if (bytes.empty()) fail(name, "it is empty");
   Decompressor handle(tjInitDecompress());
   if (!handle) fail(name, "the JPEG decoder can't be started");
@@ -45,16 +47,29 @@ RgbImage decodeJpeg(std::string_view bytes, std::string_view name) {
     fail(name, "its size of " + std::to_string(width) + " x " + std::to_string(height) +
                    " pixels is beyond what the program shows");
 
-  RgbImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  const PixelPlace to = place(width, height);
+  if (!to.pixels) fail(name, "there is not enough memory for its " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels");
+  // The decoder fills the fourth byte of TJPF_BGRX/XRGB with 0xff: exactly a 0xffRRGGBB value.
+  const int format = layout == PixelLayout::Rgb ? TJPF_RGB
+                     : std::endian::native == std::endian::little ? TJPF_BGRX
+                                                                   : TJPF_XRGB;
   // LIMITSCANS refuses progressive pictures with an absurd number of scans, which would
   // otherwise take minutes to decode.
-  if (tjDecompress2(handle.get(), data, size, image.pixels.data(), width, width * 3, height,
-                    TJPF_RGB, TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0 &&
+  if (tjDecompress2(handle.get(), data, size, to.pixels, width, to.bytesPerLine, height, format,
+                    TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0 &&
       tjGetErrorCode(handle.get()) != TJERR_WARNING)
     fail(name, "it is not a readable JPEG image (" + decoderText(handle.get()) + ")");
+}
+
+RgbImage decodeJpeg(std::string_view bytes, std::string_view name) {
+  RgbImage image;
+  decodeJpegInto(bytes, name, PixelLayout::Rgb, [&image](int width, int height) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    return PixelPlace{image.pixels.data(), image.bytesPerLine()};
+  });
   return image;
 }
 

@@ -36,8 +36,7 @@ QPixmap builtInBanner() {
   QFile file(QStringLiteral(":/vantor/aboutbanner.jpg"));
   if (!file.open(QIODevice::ReadOnly)) return QPixmap();
   const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(ui::toQImage(
-      settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()), "aboutbanner.jpg")));
+  return QPixmap::fromImage(ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size()), "aboutbanner.jpg"));
 }
 
 }  // namespace

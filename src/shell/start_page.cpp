@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "settings/jpeg_image.h"
 #include "shell/main_window.h"
 #include "ui/ansi_text.h"
 #include "ui/label_style.h"
@@ -33,7 +32,7 @@ QPixmap builtInPicture(const char* resource) {
   QFile file(QString::fromLatin1(resource));
   if (!file.open(QIODevice::ReadOnly)) return QPixmap();
   const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(ui::toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size()))));
+  return QPixmap::fromImage(ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size())));
 }
 
 }  // namespace

@@ -13,6 +13,15 @@ QImage toQImage(const settings::RgbImage& image) {
   return wrapped.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage decodeJpegImage(std::string_view bytes, std::string_view name) {
+  QImage image;
+  settings::decodeJpegInto(bytes, name, settings::PixelLayout::Rgb32, [&image](int width, int height) {
+    image = QImage(width, height, QImage::Format_RGB32);  // null when it can't be allocated
+    return settings::PixelPlace{image.bits(), static_cast<int>(image.bytesPerLine())};
+  });
+  return image;
+}
+
 void applyFont(QLabel* label, const settings::FontDescription& font) {
   QFont f = label->font();
   f.setFamily(fromAnsi(font.name));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "settings_fixtures.h"
 
 using namespace vantor::settings;
@@ -36,6 +39,41 @@ TEST(JpegImage, DecodesSizeAndColours) {
   EXPECT_NEAR(image.pixels[last], 200, 4);
   EXPECT_NEAR(image.pixels[last + 1], 30, 4);
   EXPECT_NEAR(image.pixels[last + 2], 40, 4);
+}
+
+// The 32-bit layout holds the same colours as the three-byte one, as 0xffRRGGBB values, and
+// keeps to the caller's row length.
+TEST(JpegImage, DecodesIntoThirtyTwoBitPixelsOfTheCallersRows) {
+  const std::string jpeg = makeJpeg(13, 5, 200, 30, 40);
+  const RgbImage rgb = decodeJpeg(jpeg);
+  constexpr int kRowBytes = 13 * 4 + 12;  // rows padded past the pixels
+  std::vector<std::uint32_t> rows(kRowBytes / 4 * 5, 0x12345678u);
+  int placedWidth = 0, placedHeight = 0;
+  decodeJpegInto(jpeg, {}, PixelLayout::Rgb32, [&](int width, int height) {
+    placedWidth = width;
+    placedHeight = height;
+    return PixelPlace{reinterpret_cast<std::uint8_t*>(rows.data()), kRowBytes};
+  });
+  EXPECT_EQ(placedWidth, 13);
+  EXPECT_EQ(placedHeight, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 13; ++x) {
+      const std::uint8_t* p = &rgb.pixels[static_cast<std::size_t>(y * rgb.bytesPerLine() + x * 3)];
+      const std::uint32_t wanted = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+      ASSERT_EQ(rows[static_cast<std::size_t>(y * kRowBytes / 4 + x)], wanted) << x << "," << y;
+    }
+    EXPECT_EQ(rows[static_cast<std::size_t>(y * kRowBytes / 4 + 13)], 0x12345678u) << "padding of row " << y;
+  }
+}
+
+TEST(JpegImage, PlaceWithoutPixelsIsRefused) {
+  try {
+    decodeJpegInto(makeJpeg(8, 8), "softart.jpg", PixelLayout::Rgb32,
+                   [](int, int) { return PixelPlace{}; });
+    ADD_FAILURE() << "decoded";
+  } catch (const ImageError& e) {
+    EXPECT_STREQ(e.what(), "The picture \"softart.jpg\" can't be shown: there is not enough memory for its 8 x 8 pixels.");
+  }
 }
 
 TEST(JpegImage, CutShortPictureDecodesAsFarAsItGoes) {
