@@ -9,16 +9,26 @@
 namespace vantor::shell {
 
 // A glyph button of the bar. The buttons stay out of the Tab order (F6 reaches them) and act
-// on their keys.
+// on their keys. Their glyphs are drawn by drawBarGlyphs.
 QToolButton* TForm1::addBarButton(const char* name, int x, int top, int width, int height) {
   auto* button = new QToolButton(Panel1);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(x, top, width, height);
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setIcon(barGlyph(button->objectName(), width, height));
   button->setIconSize(QSize(width - 6, height - 6));
   return button;
+}
+
+// The bar is hidden on the start page, so its glyphs are drawn after the start page's first
+// paint, or when the bar is shown, whichever comes first.
+void TForm1::drawBarGlyphs() {
+  if (barGlyphsDrawn_) return;
+  barGlyphsDrawn_ = true;
+  for (QToolButton* button : Panel1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->toolButtonStyle() == Qt::ToolButtonTextOnly) continue;  // the U and P buttons
+    button->setIcon(barGlyph(button->objectName(), button->width(), button->height()));
+  }
 }
 
 // Tooltips, names and keys of the buttons other than the site buttons, from the bar's text
@@ -56,10 +66,7 @@ void TForm1::buildButtonBar() {
   SpeedButton1 = addBarButton("SpeedButton1", 12, 336, 15, 24);
   SpeedButton1->setText(QStringLiteral("P"));
   SpeedButton1->setProperty("tag", 1);
-  for (QToolButton* b : {SpeedButton2, SpeedButton1}) {
-    b->setIcon(QIcon());
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  }
+  for (QToolButton* b : {SpeedButton2, SpeedButton1}) b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   btnwbback = addBarButton("btnwbback", -2, 358, 30, 20);
   btnwbfor = addBarButton("btnwbfor", -2, 376, 30, 20);
   btnwbstop = addBarButton("btnwbstop", -2, 394, 30, 21);

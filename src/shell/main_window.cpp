@@ -108,9 +108,6 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
       privacy::PanicGuardControls{pages, phidden, imghidden},
       [this](bool muted) { sitePages_->setAudioMuted(muted); });
   buildNotesWindows();
-  QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size));
-  setWindowIcon(icon);
   FormCreate();
 }
 
@@ -183,7 +180,11 @@ void TForm1::withholdCopy() {
   FormResize();
 }
 
-void TForm1::loadAfterFirstPaint() { loadDecoyPicture(); }
+void TForm1::loadAfterFirstPaint() {
+  useProgramIcon();
+  drawBarGlyphs();
+  loadDecoyPicture();
+}
 
 void TForm1::loadDecoyPicture() {
   if (decoyLoaded_) return;
@@ -191,7 +192,7 @@ void TForm1::loadDecoyPicture() {
   QFile file(QStringLiteral(":/vantor/decoy.jpg"));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in decoy picture is missing");
   const QByteArray bytes = file.readAll();
-  const QImage image = ui::toQImage(settings::decodeJpeg(std::string_view(bytes.constData(), bytes.size())));
+  const QImage image = ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size()));
   imghidden->setPixmap(QPixmap::fromImage(image));
   imghidden->resize(image.size());
 }
@@ -330,6 +331,7 @@ void TForm1::Restart() {
 // The start button shows the bar, then the start-button page when it is switched on and its
 // server answers, else the first site. With the switch off no network test is made.
 void TForm1::btnstartClick() {
+  drawBarGlyphs();
   Panel1->show();
   pages->setCurrentWidget(s[0]);
   FormResize();

@@ -97,7 +97,8 @@ class TForm1 : public QWidget {
   void mainbannerClick();
   // The thirteen browsers, their web profile and the page in front.
   browsing::SitePages& sitePages() { return *sitePages_; }
-  // What the start page does not show, made after its first paint: the decoy picture.
+  // What the start page does not show, made after its first paint: the program's icon, the
+  // bar's glyphs and the decoy picture.
   void loadAfterFirstPaint();
 
   // Window chrome (src/shell): move, maximise, hide to the tray and back.
@@ -156,6 +157,8 @@ class TForm1 : public QWidget {
   void buildButtonBar();
   void buildBrowsers();
   void buildTrayIcon();
+  void useProgramIcon();
+  void drawBarGlyphs();
   QToolButton* addBarButton(const char* name, int x, int top, int width, int height);
   void applyBarTexts();
   // Keyboard use of the bar: F6 between the page and the bar, arrows along the bar, Ctrl+L.
@@ -193,6 +196,8 @@ class TForm1 : public QWidget {
   bool startupRefused_ = false;
   bool brandingRead_ = false;  // start-up read branding.txt (or found there is none)
   bool decoyLoaded_ = false;   // the decoy picture was made (or found missing)
+  bool programIconSet_ = false;
+  bool barGlyphsDrawn_ = false;
 
  public:
   // Controls, by their object names.

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -15,10 +16,27 @@
 
 namespace vantor::shell {
 
+// The window's and the tray's icon. Six sizes of it take a while to read and to hand to the
+// window system, so the start page shows first; only a tray icon, which can't be shown
+// without one, asks for it earlier.
+void TForm1::useProgramIcon() {
+  if (programIconSet_) return;
+  programIconSet_ = true;
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    // Read as PNG by name: left to guess the format, Qt would load every image format
+    // plugin to ask each whether it knows the file.
+    QImageReader reader(QStringLiteral(":/vantor/icons/vantor-%1.png").arg(size), "png");
+    icon.addPixmap(QPixmap::fromImageReader(&reader));
+  }
+  setWindowIcon(icon);
+}
+
 void TForm1::buildTrayIcon() {
   // Without a tray the window keeps its taskbar entry and hiding becomes minimising, so the
   // user can never lose the window.
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  useProgramIcon();
   setWindowFlag(Qt::Tool, true);  // no taskbar button: the tray icon is the way back
   CoolTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
   CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
