@@ -66,9 +66,7 @@ void TForm1::buildBarKeyboard() {
   auto* arrows = new BarArrowKeys(Panel1);
   for (QToolButton* b : Panel1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
     b->installEventFilter(arrows);
-  // The focus ring: a navy frame on a yellow ground, seen at a glance on the narrow bar.
-  Panel1->setStyleSheet(QStringLiteral(
-      "QToolButton:focus { border: 2px solid #000080; border-radius: 3px; background: #ffd84d; }"));
+  // The focus ring comes with the glyphs (dressBar).
 
   auto* f6 = new QShortcut(QKeySequence(QString::fromLatin1(kBarFocusKeys)), this);
   f6->setObjectName(QStringLiteral("barfocuskey"));

@@ -9,7 +9,7 @@
 namespace vantor::shell {
 
 // A glyph button of the bar. The buttons stay out of the Tab order (F6 reaches them) and act
-// on their keys. Their glyphs are drawn by drawBarGlyphs.
+// on their keys. Their glyphs come with dressBar.
 QToolButton* TForm1::addBarButton(const char* name, int x, int top, int width, int height) {
   auto* button = new QToolButton(Panel1);
   button->setObjectName(QString::fromLatin1(name));
@@ -20,15 +20,18 @@ QToolButton* TForm1::addBarButton(const char* name, int x, int top, int width, i
   return button;
 }
 
-// The bar is hidden on the start page, so its glyphs are drawn after the start page's first
-// paint, or when the bar is shown, whichever comes first.
-void TForm1::drawBarGlyphs() {
-  if (barGlyphsDrawn_) return;
-  barGlyphsDrawn_ = true;
+// The bar's glyphs and its focus ring. The bar is hidden on the start page, so they are made
+// after the start page's first paint, or when the bar is shown, whichever comes first.
+void TForm1::dressBar() {
+  if (barDressed_) return;
+  barDressed_ = true;
   for (QToolButton* button : Panel1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
     if (button->toolButtonStyle() == Qt::ToolButtonTextOnly) continue;  // the U and P buttons
     button->setIcon(barGlyph(button->objectName(), button->width(), button->height()));
   }
+  // The focus ring: a navy frame on a yellow ground, seen at a glance on the narrow bar.
+  Panel1->setStyleSheet(QStringLiteral(
+      "QToolButton:focus { border: 2px solid #000080; border-radius: 3px; background: #ffd84d; }"));
 }
 
 // Tooltips, names and keys of the buttons other than the site buttons, from the bar's text

@@ -182,7 +182,7 @@ void TForm1::withholdCopy() {
 
 void TForm1::loadAfterFirstPaint() {
   useProgramIcon();
-  drawBarGlyphs();
+  dressBar();
   loadDecoyPicture();
 }
 
@@ -331,7 +331,7 @@ void TForm1::Restart() {
 // The start button shows the bar, then the start-button page when it is switched on and its
 // server answers, else the first site. With the switch off no network test is made.
 void TForm1::btnstartClick() {
-  drawBarGlyphs();
+  dressBar();
   Panel1->show();
   pages->setCurrentWidget(s[0]);
   FormResize();

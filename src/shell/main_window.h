@@ -98,7 +98,7 @@ class TForm1 : public QWidget {
   // The thirteen browsers, their web profile and the page in front.
   browsing::SitePages& sitePages() { return *sitePages_; }
   // What the start page does not show, made after its first paint: the program's icon, the
-  // bar's glyphs and the decoy picture.
+  // bar's glyphs and focus ring, and the decoy picture.
   void loadAfterFirstPaint();
 
   // Window chrome (src/shell): move, maximise, hide to the tray and back.
@@ -158,7 +158,7 @@ class TForm1 : public QWidget {
   void buildBrowsers();
   void buildTrayIcon();
   void useProgramIcon();
-  void drawBarGlyphs();
+  void dressBar();
   QToolButton* addBarButton(const char* name, int x, int top, int width, int height);
   void applyBarTexts();
   // Keyboard use of the bar: F6 between the page and the bar, arrows along the bar, Ctrl+L.
@@ -197,7 +197,7 @@ class TForm1 : public QWidget {
   bool brandingRead_ = false;  // start-up read branding.txt (or found there is none)
   bool decoyLoaded_ = false;   // the decoy picture was made (or found missing)
   bool programIconSet_ = false;
-  bool barGlyphsDrawn_ = false;
+  bool barDressed_ = false;
 
  public:
   // Controls, by their object names.
