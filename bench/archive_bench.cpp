@@ -1,10 +1,12 @@
 // Times the archive store: 100 entries of 1 KB and one of 5 MB, written and read back.
 //   archive_bench            prints the in-process figures
-//   archive_bench DIR        also leaves the input files in DIR, for whole-process
-//                            comparisons of vantor-brand with Info-ZIP on the same files
+//   archive_bench DIR        also leaves the input files in DIR (new or empty), for
+//                            whole-process comparisons of vantor-brand with Info-ZIP on
+//                            the same files
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -38,14 +40,20 @@ double millisSince(Clock::time_point start) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
+  // A folder given by the caller is never emptied: it may hold anything.
+  const bool ownFolder = argc <= 1;
+  const fs::path dir = ownFolder ? fs::temp_directory_path() / "vantor-archive-bench" : fs::path(argv[1]);
+  if (!ownFolder && fs::exists(dir) && !(fs::is_directory(dir) && fs::is_empty(dir))) {
+    std::fprintf(stderr, "archive_bench: %s is not a new or empty folder\n", argv[1]);
+    return 2;
+  }
   std::mt19937 rng(42);
   std::vector<std::pair<std::string, std::string>> small;
   for (int i = 0; i < 100; ++i) small.emplace_back("entry" + std::to_string(i) + ".txt", makeContent(1024, rng));
   const std::string big = makeContent(5 * 1024 * 1024, rng);
 
-  const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "vantor-archive-bench";
-  fs::remove_all(dir);
+  if (ownFolder) fs::remove_all(dir);
   fs::create_directories(dir / "small");
   fs::create_directories(dir / "big");
   for (const auto& [name, content] : small) std::ofstream(dir / "small" / name, std::ios::binary) << content;
@@ -94,6 +102,15 @@ int main(int argc, char** argv) {
   store.CloseStore();
   std::printf("read 1 x 5 MB:                     %8.1f ms (%zu bytes)\n", millisSince(t), total);
 
-  if (argc <= 1) fs::remove_all(dir);
+  if (ownFolder) fs::remove_all(dir);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "archive_bench: %s\n", e.what());
+    return 1;
+  }
 }
