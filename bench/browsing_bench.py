@@ -15,9 +15,13 @@ Figures (medians of the alternated runs):
                                     ours / launch to load of the bare program and of Chromium
   PSS of the whole process tree with the start page only, and with ten sites visited one by
   one, 10 s after the last load     ours / bare program / Chromium's ten tabs
+With --against BUILD_DIR, the program of another build (say, before a change) is launched
+too, alternated with ours, and the launch and click figures of both are printed: a change's
+before and after from one run, where the baselines' own swings between runs can't hide it.
 
 Run it through bench/run_browsing_bench.sh, which gives it the display and a private network:
   bash bench/run_browsing_bench.sh [--runs N] [--no-chromium] [--program-env NAME=VALUE]
+                                   [--against BUILD_DIR]
 """
 
 import argparse
@@ -350,13 +354,22 @@ def main():
     parser.add_argument("--no-chromium", action="store_true")
     parser.add_argument("--program-env", action="append", default=[], metavar="NAME=VALUE",
                         help="run our program with this in its environment (a trial setting)")
+    parser.add_argument("--against", metavar="BUILD_DIR",
+                        help="launch the program of this build too, alternated with ours")
     args = parser.parse_args()
     with_chromium = not args.no_chromium and shutil.which("chromium") is not None
 
     work = tempfile.mkdtemp(prefix="vantor-browsing-bench-")
     try:
-        bench = Bench(os.path.abspath(args.build), work, Server(), Screen())
+        server, screen = Server(), Screen()
+        bench = Bench(os.path.abspath(args.build), work, server, screen)
         bench.program_env = dict(item.split("=", 1) for item in args.program_env)
+        other = None
+        if args.against:
+            other_work = os.path.join(work, "against")
+            os.makedirs(other_work)
+            other = Bench(os.path.abspath(args.against), other_work, server, screen)
+            other.ours()
         # One warm-up round, not counted: it learns the settled colours and fills the caches
         # every later run finds, as on a machine the program has run on before.
         bench.ours(), bench.minimal_window(), bench.bare()
@@ -364,10 +377,17 @@ def main():
             bench.chromium()
 
         launch, click, minimal, bare, chromium = [], [], [], [], []
-        for _ in range(args.runs):
-            ours_launch, ours_click = bench.ours()
-            launch.append(ours_launch)
-            click.append(ours_click)
+        other_launch, other_click = [], []
+        for run in range(args.runs):
+            # The other build goes first in every other run, so that neither program always
+            # follows the same one.
+            contestants = [(bench, launch, click)]
+            if other:
+                contestants.insert(run % 2, (other, other_launch, other_click))
+            for contestant, launches, clicks in contestants:
+                contestant_launch, contestant_click = contestant.ours()
+                launches.append(contestant_launch)
+                clicks.append(contestant_click)
             minimal.append(bench.minimal_window())
             bare.append(bench.bare())
             if with_chromium:
@@ -393,6 +413,10 @@ def main():
         line += (f"   Chromium launch to load {m(chromium):5.0f} ms   ratio "
                  f"{m(click) / m(chromium):5.2f}")
     print(line)
+    if other:
+        print(f"against {args.against}: launch to start page visible {m(other_launch):5.0f} ms, "
+              f"ours / it {m(launch) / m(other_launch):5.2f}; click to site 1 load event "
+              f"{m(other_click):5.0f} ms, ours / it {m(click) / m(other_click):5.2f}")
     print(f"PSS, start page only           ours {start_only:7.1f} MiB")
     line = (f"PSS, ten sites visited         ours {ten:7.1f} MiB   bare Qt WebEngine "
             f"{bare_ten:5.1f} MiB   ratio {ten / bare_ten:5.2f}")
