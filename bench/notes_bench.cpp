@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -287,6 +288,12 @@ void benchTable(const std::string& folder, int notes) {
 
 int main(int argc, char** argv) {
   std::string folder;
+  // An option is not a folder name: it would have made a folder named after it.
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    std::fprintf(help ? stdout : stderr, "usage: notes_bench [FOLDER]   (FOLDER keeps the tables made)\n");
+    return help ? 0 : 2;
+  }
   if (argc > 1) {
     folder = argv[1];
     std::filesystem::create_directories(folder);
