@@ -1,13 +1,11 @@
 #include "shell/about_box.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <algorithm>
 
-#include "settings/jpeg_image.h"
 #include "ui/ansi_text.h"
 #include "ui/label_style.h"
 
@@ -30,13 +28,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& box) {
   label->setGeometry(box);
   label->setAlignment(Qt::AlignCenter);
   return label;
-}
-
-QPixmap builtInBanner() {
-  QFile file(QStringLiteral(":/vantor/aboutbanner.jpg"));
-  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
-  const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size()), "aboutbanner.jpg"));
 }
 
 }  // namespace
@@ -86,7 +77,7 @@ void Taboutfrm::buildControls() {
   Label2->installEventFilter(this);
 
   aboutbanner = makeLabel(this, "aboutbanner", QRect(16, 181, 300, 60));
-  aboutbanner->setPixmap(builtInBanner());
+  aboutbanner->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/aboutbanner.jpg"))));
   aboutbanner->setCursor(Qt::PointingHandCursor);
   aboutbanner->installEventFilter(this);
   aboutbanner->setAccessibleName(QStringLiteral("Banner of Vantor Software"));

@@ -66,7 +66,6 @@ void TForm1::buildBarKeyboard() {
   auto* arrows = new BarArrowKeys(Panel1);
   for (QToolButton* b : Panel1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
     b->installEventFilter(arrows);
-  // The focus ring comes with the glyphs (dressBar).
 
   auto* f6 = new QShortcut(QKeySequence(QString::fromLatin1(kBarFocusKeys)), this);
   f6->setObjectName(QStringLiteral("barfocuskey"));

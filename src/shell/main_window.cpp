@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QUrl>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
@@ -189,10 +188,8 @@ void TForm1::loadAfterFirstPaint() {
 void TForm1::loadDecoyPicture() {
   if (decoyLoaded_) return;
   decoyLoaded_ = true;  // tried once: a picture that is missing stays missing
-  QFile file(QStringLiteral(":/vantor/decoy.jpg"));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in decoy picture is missing");
-  const QByteArray bytes = file.readAll();
-  const QImage image = ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size()));
+  const QImage image = ui::builtInPicture(QStringLiteral(":/vantor/decoy.jpg"));
+  if (image.isNull()) throw std::runtime_error("the built-in decoy picture is missing");
   imghidden->setPixmap(QPixmap::fromImage(image));
   imghidden->resize(image.size());
 }

@@ -1,6 +1,5 @@
 // The page control and the start page of the main window.
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,13 +25,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QFont& 
   label->move(x, y);
   label->adjustSize();
   return label;
-}
-
-QPixmap builtInPicture(const char* resource) {
-  QFile file(QString::fromLatin1(resource));
-  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
-  const QByteArray bytes = file.readAll();
-  return QPixmap::fromImage(ui::decodeJpegImage(std::string_view(bytes.constData(), bytes.size())));
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ void TForm1::buildStartPage() {
   bgimage = new QLabel(st);
   bgimage->setObjectName(QStringLiteral("bgimage"));
   bgimage->setScaledContents(true);
-  bgimage->setPixmap(builtInPicture(":/vantor/background.jpg"));
+  bgimage->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/background.jpg"))));
 
   Label1 = makeLabel(st, "Label1", 8, 8, ui::pixelFont("Arial", 13, true, true), kNavy,
                      QStringLiteral("A Vantor Software Product"));
@@ -103,7 +95,7 @@ void TForm1::buildStartPage() {
   mainbanner->setObjectName(QStringLiteral("mainbanner"));
   mainbanner->setGeometry(9, 0, 468, 60);
   mainbanner->setCursor(Qt::PointingHandCursor);
-  mainbanner->setPixmap(builtInPicture(":/vantor/banner.jpg"));
+  mainbanner->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/banner.jpg"))));
   mainbanner->installEventFilter(this);
   lblbanner = makeLabel(st, "lblbanner", 9, 0, ui::pixelFont("Arial", 13, true, true), kNavy,
                         QStringLiteral("This Software Provided/Created By:"));

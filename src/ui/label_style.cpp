@@ -1,5 +1,6 @@
 #include "ui/label_style.h"
 
+#include <QFile>
 #include <QLabel>
 
 #include "ui/ansi_text.h"
@@ -20,6 +21,14 @@ QImage decodeJpegImage(std::string_view bytes, std::string_view name) {
     return settings::PixelPlace{image.bits(), static_cast<int>(image.bytesPerLine())};
   });
   return image;
+}
+
+QImage builtInPicture(const QString& resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray bytes = file.readAll();
+  const QByteArray name = resource.section(QLatin1Char('/'), -1).toLatin1();
+  return decodeJpegImage(std::string_view(bytes.constData(), bytes.size()), std::string_view(name.constData(), name.size()));
 }
 
 void applyFont(QLabel* label, const settings::FontDescription& font) {

@@ -18,6 +18,10 @@ QImage toQImage(const settings::RgbImage& image);
 // checks and errors: no copy and no conversion on the way to the screen.
 QImage decodeJpegImage(std::string_view bytes, std::string_view name = {});
 
+// One of the program's built-in JPEG pictures (a Qt resource path such as
+// ":/vantor/banner.jpg"), decoded as decodeJpegImage does; a null image when it is missing.
+QImage builtInPicture(const QString& resource);
+
 // Gives `label` exactly the font the description names: family, size in points (a negative
 // size is a height in pixels, zero keeps the label's size), colour and styles.
 void applyFont(QLabel* label, const settings::FontDescription& font);
