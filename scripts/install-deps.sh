@@ -4,10 +4,18 @@
 # something is missing.
 set -euo pipefail
 
+# Debian 12 and 13 name a few packages differently (13 has no clang-16 and folds the OpenGL
+# development files into qt6-base-dev).
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
+case "$release" in
+  12) clang=16; opengl_dev=libqt6opengl6-dev ;;
+  *) clang=19; opengl_dev= ;;
+esac
+
 # Build and run: toolchain, Qt 6 with the web engine, and the libraries the core links.
 build_pkgs=(
-  cmake g++ make pkg-config git
-  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools libqt6opengl6-dev
+  cmake g++ make ninja-build pkg-config git
+  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev
   libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev libdeflate-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
@@ -19,18 +27,21 @@ build_pkgs=(
 # client that reads it as a screen reader does; a private session bus for the notification
 # tests.
 test_pkgs=(
-  xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils
+  xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils e2fsprogs
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   libreoffice-writer-nogui
-  clang-16 libclang-rt-16-dev
+  clang-$clang libclang-rt-$clang-dev
   lintian appstream dpkg-dev
 )
 # Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test
 # packages above; a local apt repository to try a branded package the way users get it is
 # installed only with --release.
 release_pkgs=(reprepro)
+# Roots of other Debian releases (scripts/debian-root.sh), for scripts/test.sh --debian and
+# scripts/package.sh --debian: installed only with --roots, with the build packages.
+roots_pkgs=(debootstrap)
 
 # Benchmarks (bench/), never run by the tests: a whole-process timer, the browser the
 # browsing figures are compared with, the X client library the browsing benches see the
@@ -44,6 +55,7 @@ case "${1:-}" in
   --build-only) ;;
   --bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
   --release) wanted+=("${test_pkgs[@]}" "${release_pkgs[@]}") ;;
+  --roots) wanted+=("${roots_pkgs[@]}") ;;
   *) wanted+=("${test_pkgs[@]}") ;;
 esac
 

@@ -22,7 +22,7 @@ PermissionQuestions::Step PermissionQuestions::add(const PermissionQuestion& que
 std::optional<PermissionQuestion> PermissionQuestions::next() {
   open_.reset();
   if (waiting_.empty()) return std::nullopt;
-  open_ = waiting_.front();
+  open_.emplace(std::move(waiting_.front()));
   waiting_.pop_front();
   return open_;
 }

@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+
 #include "archive/archive_store.h"
 #include "platform/codepage.h"
 #include "settings/book_id.h"
