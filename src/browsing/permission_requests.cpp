@@ -9,45 +9,13 @@
 #include <QWebEngineView>
 #include <map>
 
+#include "browsing/engine_permission.h"
 #include "browsing/permission_question_dialog.h"
 #include "browsing/permission_questions.h"
 #include "browsing/permission_store.h"
 
 namespace vantor::browsing {
 namespace {
-
-PagePermission permissionOf(QWebEnginePage::Feature feature) {
-  switch (feature) {
-    case QWebEnginePage::Notifications:
-      return PagePermission::Notifications;
-    case QWebEnginePage::Geolocation:
-      return PagePermission::Location;
-    case QWebEnginePage::MediaAudioCapture:
-      return PagePermission::Microphone;
-    case QWebEnginePage::MediaVideoCapture:
-      return PagePermission::Camera;
-    case QWebEnginePage::MediaAudioVideoCapture:
-      return PagePermission::CameraAndMicrophone;
-    case QWebEnginePage::MouseLock:
-      return PagePermission::PointerLock;
-    case QWebEnginePage::DesktopVideoCapture:
-      return PagePermission::ScreenCapture;
-    case QWebEnginePage::DesktopAudioVideoCapture:
-      return PagePermission::ScreenAndAudioCapture;
-  }
-  return PagePermission::Other;
-}
-
-// The engine keeps answers for the run only for these two; the other kinds ask every time.
-std::optional<QWebEnginePage::Feature> keptFeature(PagePermission permission) {
-  if (permission == PagePermission::Notifications) return QWebEnginePage::Notifications;
-  if (permission == PagePermission::Location) return QWebEnginePage::Geolocation;
-  return std::nullopt;
-}
-
-QWebEnginePage::PermissionPolicy policy(bool granted) {
-  return granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser;
-}
 
 QString hostOf(const std::string& origin) {
   const std::string_view host = originHost(origin);
@@ -59,8 +27,7 @@ class QuestionDesk {
  public:
   struct Request {
     QPointer<QWebEnginePage> page;
-    QUrl securityOrigin;  // as the engine gave it, for its answer
-    QWebEnginePage::Feature feature;
+    EnginePermissionRequest engine;  // the engine's request, answered through it
     std::string origin;  // as answers are kept
     PagePermission permission;
     PermissionAsking asking;
@@ -70,16 +37,16 @@ class QuestionDesk {
     const void* key = request.page.data();
     switch (questions_.add({key, request.origin, request.permission})) {
       case PermissionQuestions::Step::AskNow:
-        requests_[key] = std::move(request);
+        requests_.insert_or_assign(key, std::move(request));
         if (!show(key)) showNext();
         break;
       case PermissionQuestions::Step::Wait:
-        requests_[key] = std::move(request);
+        requests_.insert_or_assign(key, std::move(request));
         break;
       case PermissionQuestions::Step::SameAnswer:
         break;  // the engine hands the coming answer to every request of this kind
       case PermissionQuestions::Step::Refuse:
-        request.page->setFeaturePermission(request.securityOrigin, request.feature, policy(false));
+        request.engine.refuseForNow();
         break;
     }
   }
@@ -109,8 +76,10 @@ class QuestionDesk {
     const PermissionAnswer answer = answerPermission(r.permission, r.origin, store);
     const bool held = r.asking.held && r.asking.held();
     if (answer != PermissionAnswer::Ask || held) {
-      r.page->setFeaturePermission(r.securityOrigin, r.feature,
-                                   policy(answer == PermissionAnswer::Grant));
+      if (answer == PermissionAnswer::Ask)
+        r.engine.refuseForNow();
+      else
+        r.engine.answer(answer == PermissionAnswer::Grant);
       requests_.erase(it);
       return false;
     }
@@ -142,7 +111,7 @@ class QuestionDesk {
                                    .arg(QString::fromLocal8Bit(e.what())));
         }
       }
-      if (r.page) r.page->setFeaturePermission(r.securityOrigin, r.feature, policy(allowed));
+      if (r.page) r.engine.answer(allowed);
     }
     showNext();
   }
@@ -172,9 +141,8 @@ void tellRememberedAnswers(QWebEnginePage* page, const PermissionAsking& asking)
   const PermissionStore* store = storeOf(asking);
   if (!store) return;
   for (const RememberedPermission& a : store->answers())
-    if (const auto feature = keptFeature(a.permission))
-      page->setFeaturePermission(QUrl(QString::fromStdString(a.origin)), *feature,
-                                 policy(a.allowed));
+    setEngineAnswer(page, QUrl(QString::fromStdString(a.origin)), a.permission,
+                    a.allowed ? EngineAnswer::Granted : EngineAnswer::Refused);
 }
 
 // Requests the engine asks in one go, never the user: only a remembered answer grants.
@@ -183,16 +151,18 @@ bool granted(PagePermission permission, const QUrl& origin, const PermissionAski
   return answerPermission(permission, key, storeOf(asking)) == PermissionAnswer::Grant;
 }
 
-void answerFeature(QWebEnginePage* page, const PermissionAsking& asking, const QUrl& origin,
-                   QWebEnginePage::Feature feature) {
-  const PagePermission permission = permissionOf(feature);
-  const std::string key = permissionOrigin(origin.toString(QUrl::FullyEncoded).toStdString());
+void answerRequest(QWebEnginePage* page, const PermissionAsking& asking, const EnginePermissionRequest& request) {
+  const PagePermission permission = request.permission();
+  const std::string key = permissionOrigin(request.origin().toString(QUrl::FullyEncoded).toStdString());
   const PermissionAnswer answer = answerPermission(permission, key, storeOf(asking));
-  if (answer == PermissionAnswer::Ask && !(asking.held && asking.held())) {
-    questionDesk().ask({page, origin, feature, key, permission, asking});
+  if (answer == PermissionAnswer::Ask) {
+    if (asking.held && asking.held())
+      request.refuseForNow();
+    else
+      questionDesk().ask({page, request, key, permission, asking});
     return;
   }
-  page->setFeaturePermission(origin, feature, policy(answer == PermissionAnswer::Grant));
+  request.answer(answer == PermissionAnswer::Grant);
 }
 
 }  // namespace
@@ -211,10 +181,9 @@ void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking) {
                      [page, asking] { tellRememberedAnswers(page, asking); });
   const void* key = page;
   QObject::connect(page, &QObject::destroyed, [key] { questionDesk().pageGone(key); });
-  QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
-                   [page, asking](const QUrl& origin, QWebEnginePage::Feature feature) {
-                     answerFeature(page, asking, origin, feature);
-                   });
+  onPermissionRequested(page, [page, asking](const EnginePermissionRequest& request) {
+    answerRequest(page, asking, request);
+  });
   QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
                    [asking](QWebEngineRegisterProtocolHandlerRequest request) {
                      if (granted(PagePermission::ProtocolHandler, request.origin(), asking))
@@ -232,8 +201,7 @@ void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking) {
 }
 
 void forgetEnginePermission(QWebEnginePage* page, const QUrl& origin, PagePermission permission) {
-  if (const auto feature = keptFeature(permission))
-    page->setFeaturePermission(origin, *feature, QWebEnginePage::PermissionUnknown);
+  setEngineAnswer(page, origin, permission, EngineAnswer::None);
 }
 
 }  // namespace vantor::browsing

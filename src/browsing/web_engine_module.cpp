@@ -17,12 +17,14 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdlib>
 #include <cstring>
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
+#include "browsing/engine_permission.h"
 #include "browsing/full_screen_view.h"
 #include "browsing/hidden_view_memory.h"
 #include "browsing/run_traces.h"
@@ -98,6 +100,7 @@ class QtWebProfile : public WebProfile {
     profile_->setCachePath(cacheFolder);
     profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    keepEngineAnswersForTheRun(profile_.get());
     traces_ = std::make_unique<RunTraces>(profile_.get());
     downloads_ = std::make_unique<Downloads>(profile_.get());
   }
@@ -330,6 +333,10 @@ class QtWebEngine : public WebEngine {
 
   std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) override {
     return std::make_unique<QtWebView>(profile.engineProfile(), parent, std::move(hooks));
+  }
+
+  EngineVersions versions() const override {
+    return {qWebEngineVersion(), qWebEngineChromiumVersion(), qWebEngineChromiumSecurityPatchVersion()};
   }
 
  private:

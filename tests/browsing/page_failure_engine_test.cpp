@@ -18,6 +18,7 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
+#include "browsing/engine_permission.h"
 #include "support/modal_watcher.h"
 #include "update/news_window.h"
 
@@ -125,9 +126,10 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
   server.routeBytes("/perm", html("permissions"));
   QGuiApplication::clipboard()->setText(QStringLiteral("clipboard secret"));
   ASSERT_TRUE(load(at("localhost", "/perm")));
-  std::set<QWebEnginePage::Feature> asked;
-  QObject::connect(browser.view()->page(), &QWebEnginePage::featurePermissionRequested,
-                   [&](const QUrl&, QWebEnginePage::Feature feature) { asked.insert(feature); });
+  std::set<browsing::PagePermission> asked;
+  browsing::onPermissionRequested(browser.view()->page(), [&](const browsing::EnginePermissionRequest& request) {
+    asked.insert(request.permission());
+  });
   evaluate(browser, QStringLiteral(R"(
     window.results = {};
     function note(key, value) { window.results[key] = value; }
@@ -159,10 +161,13 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
   }
   // These reach the program's answer (the tests give the engine a made-up camera and
   // microphone); screen and clipboard are switched off by settings in a browser that never
-  // asks.
-  const std::set<QWebEnginePage::Feature> answered = {
-      QWebEnginePage::Notifications, QWebEnginePage::Geolocation,
-      QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioCapture};
+  // asks, and from Qt 6.8 on the clipboard also asks the program, which refuses.
+  std::set<browsing::PagePermission> answered = {
+      browsing::PagePermission::Notifications, browsing::PagePermission::Location,
+      browsing::PagePermission::Camera, browsing::PagePermission::Microphone};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  answered.insert(browsing::PagePermission::ClipboardRead);
+#endif
   EXPECT_EQ(asked, answered);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(watcher.seen.empty());

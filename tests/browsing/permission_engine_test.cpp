@@ -132,10 +132,13 @@ class PermissionTest : public BrowserTest {
 // Every kind asks once, naming the host and what it wants; Allow and Block are remembered,
 // in this browser, in another one and in a new run (a store read from the file anew).
 TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
-  ASSERT_TRUE(load(at("localhost", "/perm")));
   bool allow = true;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.key);
+    // Each kind in a page of its own: from Qt 6.8 on the engine answers a page's request
+    // for camera and microphone together from its answers for each, for the page's life.
+    browser.releaseView();
+    ASSERT_TRUE(load(at("localhost", "/perm")));
     const int before = questions.shown;
     request(browser, kind, QString::fromLatin1(kind.key));
     QDialog* dialog = questions.waitForOpen();
@@ -242,6 +245,47 @@ TEST_F(PermissionTest, HeldQuestionsRefuseAndForgottenAnswersAskAgain) {
   EXPECT_EQ(questions.shown, 2);
   answer(questions.open(), false);
   EXPECT_TRUE(waitForResult(browser, QStringLiteral("after")).startsWith(QStringLiteral("denied")));
+
+  // A device's forgotten answer asks again too, in the same page.
+  const Kind& camera = kKinds[2];
+  request(browser, camera, QStringLiteral("camera"));
+  ASSERT_NE(questions.waitForOpen(), nullptr);
+  answer(questions.open(), true);
+  EXPECT_EQ(waitForResult(browser, QStringLiteral("camera")), QStringLiteral("granted"));
+  store->forget(origin, PagePermission::Camera);
+  browser.forgetPermission(origin, PagePermission::Camera);
+  request(browser, camera, QStringLiteral("camera2"));
+  ASSERT_NE(questions.waitForOpen(), nullptr) << "the forgotten camera answer was still kept";
+  EXPECT_EQ(questions.shown, 4);
+  answer(questions.open(), false);
+  EXPECT_TRUE(waitForResult(browser, QStringLiteral("camera2")).startsWith(QStringLiteral("denied")));
+}
+
+// The answers file is the only record of answers: the engine keeps none of its own beyond
+// the run (Qt 6.8 and later would keep them in the profile's folder), so a grant the file no
+// longer holds asks again in the next run on the same profile folder.
+TEST_F(PermissionTest, EngineKeepsNoAnswerBeyondTheRun) {
+  const QString folder = QString::fromStdString(dir.file("runs"));
+  const Kind& notifications = kKinds[0];
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    store = std::make_unique<browsing::PermissionStore>(dir.file("run" + std::to_string(run) + ".permissions"));
+    browsing::BrowserProfile runProfile{[&] { return browsing::BrowserProfile::Folders{folder, folder + "/cache"}; }};
+    browsing::EmbeddedBrowser b{QStringLiteral("wbsite2"), [&] { return runProfile.get(); }};
+    b.setPermissionAsking([this] { return store.get(); }, [] { return false; });
+    b.resize(800, 600);
+    b.show();
+    ASSERT_TRUE(load(b, at("localhost", "/perm")));
+    EXPECT_EQ(evaluate(b, QStringLiteral("Notification.permission")), QStringLiteral("default"));
+    const int before = questions.shown;
+    request(b, notifications, QStringLiteral("n"));
+    QDialog* dialog = questions.waitForOpen();
+    ASSERT_NE(dialog, nullptr) << "an answer of the run before was kept";
+    EXPECT_EQ(questions.shown, before + 1);
+    answer(dialog, true);
+    EXPECT_EQ(waitForResult(b, QStringLiteral("n")), QStringLiteral("granted"));
+    b.releaseView();  // pages go before their profile
+  }
 }
 
 // A page of an allowed origin shows a notification: it reaches the program with its origin,
