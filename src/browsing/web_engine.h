@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "browsing/engine_age.h"
 #include "browsing/navigation_guard.h"
 #include "browsing/page_menu.h"
 #include "browsing/page_permissions.h"
@@ -168,6 +169,9 @@ class WebEngine {
     return makeProfile(folder, folder + QStringLiteral("/cache"));
   }
   virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
+  // The engine's version, its Chromium's and its security patch level, as its libraries
+  // (not the headers the module was built with) say.
+  virtual EngineVersions versions() const = 0;
 };
 
 // The engine module could not be loaded (missing, or a library it needs is missing).
@@ -180,8 +184,17 @@ class WebEngineUnavailable : public std::runtime_error {
 // doesn't set it (the tests) gets the same rule's answer when the module is loaded.
 void setEngineCompositing(Compositing compositing);
 
-// The engine, loading its module the first time; throws WebEngineUnavailable.
+// The branding's choice about V8's just-in-time compiler, set by the program before the
+// engine is first used; without it the engine's age decides (engine_age.h).
+void setScriptJitChoice(JitChoice choice);
+
+// The engine, loading its module the first time; throws WebEngineUnavailable. The first
+// call also applies the JIT choice, and says on standard error when pages will run without
+// the engine's sandbox.
 WebEngine& webEngine();
+// The engine's versions, loading the module if needed but starting nothing; throws
+// WebEngineUnavailable.
+EngineVersions webEngineVersions();
 // Whether the module is loaded already.
 bool webEngineLoaded();
 

@@ -4,6 +4,7 @@
 // root or its user owns and no one else can write, of its own version.
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@ namespace vantor::browsing {
 namespace {
 
 WebEngine* loaded = nullptr;
+bool started = false;  // the JIT choice applied, the sandbox checked
+JitChoice scriptJit = JitChoice::ByEngineAge;
 QtMessageHandler previousHandler = nullptr;
 std::optional<Compositing> runCompositing;
 
@@ -115,13 +118,36 @@ WebEngine* load() {
                              reasons.join(QStringLiteral("; ")).toStdString());
 }
 
+// Settings the engine reads once, when it starts: they must be in place before the first
+// profile or page.
+void beforeTheEngineStarts(const WebEngine& engine) {
+  if (runScriptsWithoutJit(scriptJit, engine.versions())) {
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            QByteArray::fromStdString(withJitlessFlag(flags.toStdString())));
+  }
+  if (const auto why = sandboxOffReason(std::getenv, geteuid() == 0))
+    std::fprintf(stderr, "%s\n", sandboxOffNotice(*why).c_str());
+}
+
 }  // namespace
 
 void setEngineCompositing(Compositing compositing) { runCompositing = compositing; }
 
+void setScriptJitChoice(JitChoice choice) { scriptJit = choice; }
+
 WebEngine& webEngine() {
   if (!loaded) loaded = load();
+  if (!started) {
+    started = true;
+    beforeTheEngineStarts(*loaded);
+  }
   return *loaded;
+}
+
+EngineVersions webEngineVersions() {
+  if (!loaded) loaded = load();
+  return loaded->versions();
 }
 
 bool webEngineLoaded() { return loaded != nullptr; }

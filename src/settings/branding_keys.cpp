@@ -45,6 +45,7 @@ const std::vector<TextOrSwitchKey>& closingKeys() {
   static const std::vector<TextOrSwitchKey> keys = {
       {"CleanCache", KeyKind::SwitchYes, nullptr, &B::CleanCache},
       {"CleanCacheAuto", KeyKind::SwitchYes, nullptr, &B::CleanCacheAuto},
+      {"ScriptJIT", KeyKind::TakeText, &B::ScriptJIT},
   };
   return keys;
 }

@@ -35,6 +35,7 @@ struct BrandingSettings {
   std::string StartUpPassword;  // empty: no startup password
   bool CleanCache = false;
   bool CleanCacheAuto = false;
+  std::string ScriptJIT;      // "Yes"/"No" force V8's JIT on/off; else the engine's age decides
   std::string NotesDatabase;  // entry name of the notes table seed
   std::string BookID;         // names the settings archive and the per-copy files
   std::array<SiteSlot, kSiteCount> sites{};

@@ -25,6 +25,7 @@
 #include "browsing/browser_profile.h"
 #include "browsing/site_notifications.h"
 #include "browsing/site_pages.h"
+#include "browsing/web_engine.h"
 #include "privacy/panic_guard.h"
 #include "privacy/startup_check.h"
 #include "platform/copy_folders.h"
@@ -239,6 +240,8 @@ void TForm1::GetBranding() {
   } apply{*this, outcome};
   if (!env_.appDataFolder.empty()) platform::ensureFolder(env_.appDataFolder);
   settings::GetBranding(zip, SettingsArchivePath, BrandingSettings, notesTablePath_, outcome);
+  // Read by the engine when it starts, after the first paint.
+  browsing::setScriptJitChoice(browsing::jitChoice(BrandingSettings.ScriptJIT));
   brandingRead_ = true;  // also without branding.txt, which then sets no startup password
 }
 

@@ -56,3 +56,53 @@ TEST(WebEngineLoader, ModuleCompositesAsTheProgramDecided) {
   qunsetenv("QSG_RHI_BACKEND");
   EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
 }
+
+namespace {
+
+// What `typeof WebAssembly` says in a page of the loaded engine: "undefined" when V8 runs
+// without its JIT, which WebAssembly needs. The page tells by the address it goes to next.
+std::string webAssemblyInAPage() {
+  LocalHttpServer server;
+  server.routeBytes("/page", httpResponse(200,
+                                          "<html><script>location.href = '/wasm-' + typeof WebAssembly;</script></html>",
+                                          "Content-Type: text/html\r\n"));
+  TempDir dir;
+  browsing::WebEngine& engine = browsing::webEngine();
+  auto profile = engine.makeProfile(QString::fromStdString(dir.file("web")));
+  QWidget window;
+  auto view = engine.makeView(*profile, &window, {});
+  view->load(QUrl(QString::fromStdString(server.url("/page"))));
+  std::string seen;
+  const bool told = QTest::qWaitFor(
+      [&] {
+        for (const std::string& head : server.requests())
+          if (head.rfind("GET /wasm-", 0) == 0) seen = head.substr(10, head.find(' ', 4) - 10);
+        return !seen.empty();
+      },
+      20000);
+  view.reset();
+  return told ? seen : "no answer";
+}
+
+}  // namespace
+
+// Scripts run without V8's JIT on an engine whose security fixes are old, unless the branding
+// says otherwise; each case needs a fresh process, since the engine reads its flags once.
+TEST(WebEngineLoader, ScriptJitFollowsTheEngineAge) {
+  if (browsing::webEngineLoaded()) GTEST_SKIP() << "needs a fresh process (CTest runs each test alone)";
+  const browsing::EngineVersions versions = browsing::webEngineVersions();
+  EXPECT_EQ(webAssemblyInAPage(), browsing::engineIsOld(versions) ? "undefined" : "object")
+      << browsing::engineVersionLine(versions);
+}
+
+TEST(WebEngineLoader, ScriptJitForcedOnByTheBranding) {
+  if (browsing::webEngineLoaded()) GTEST_SKIP() << "needs a fresh process (CTest runs each test alone)";
+  browsing::setScriptJitChoice(browsing::JitChoice::On);
+  EXPECT_EQ(webAssemblyInAPage(), "object");
+}
+
+TEST(WebEngineLoader, ScriptJitForcedOffByTheBranding) {
+  if (browsing::webEngineLoaded()) GTEST_SKIP() << "needs a fresh process (CTest runs each test alone)";
+  browsing::setScriptJitChoice(browsing::JitChoice::Off);
+  EXPECT_EQ(webAssemblyInAPage(), "undefined");
+}
