@@ -6,6 +6,12 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "browsing/engine_age.h"
+#include "browsing/web_engine.h"
 #include "ui/ansi_text.h"
 #include "ui/label_style.h"
 
@@ -33,7 +39,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& box) {
 }  // namespace
 
 AboutTexts AboutTexts::from(const settings::BrandingSettings& settings) {
-  return {settings.MainTitle, settings.SubTitle, settings.Version, settings.Copyright};
+  std::string engine;
+  try {
+    engine = browsing::engineVersionLine(browsing::webEngineVersions());
+  } catch (const browsing::WebEngineUnavailable&) {
+    engine = "Web engine: not available";
+  }
+  if (const auto why = browsing::sandboxOffReason(std::getenv, geteuid() == 0))
+    engine += "\n" + browsing::sandboxOffNotice(*why);
+  return {settings.MainTitle, settings.SubTitle, settings.Version, settings.Copyright, engine};
 }
 
 Taboutfrm::Taboutfrm(const AboutTexts& texts, const QRect& mainWindow, OpenOutside openOutside,
@@ -84,6 +98,11 @@ void Taboutfrm::buildControls() {
   aboutbanner->setAccessibleDescription(QStringLiteral("Opens the maker's shop in your web browser"));
   Label2->setAccessibleDescription(QStringLiteral("Opens the maker's tool's home page in your web browser"));
 
+  // The engine's age, under the banner: the box grows by its lines.
+  lblengine = makeLabel(this, "lblengine", QRect(16, 247, 303, 0));
+  lblengine->setFont(ui::pixelFont("Arial", 11));
+  lblengine->setWordWrap(true);
+
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setText(QStringLiteral("close"));
@@ -93,14 +112,20 @@ void Taboutfrm::buildControls() {
 }
 
 void Taboutfrm::FormCreate(const AboutTexts& texts, const QRect& mainWindow) {
-  // Centred over the main window; C++ division truncates like the original's integer
-  // division, also when the main window is the smaller one.
-  move(mainWindow.left() + (mainWindow.width() - width()) / 2,
-       mainWindow.top() + (mainWindow.height() - height()) / 2);
   lbltitle->setText(ui::fromAnsi(texts.MainTitle));
   lblsubtitle->setText(ui::fromAnsi(texts.SubTitle));
   lblversion->setText(ui::fromAnsi("Version " + texts.Version));
   lblcopyright->setText(ui::fromAnsi(texts.Copyright));
+  lblengine->setText(QString::fromLatin1(texts.Engine.c_str()));
+  lblengine->setVisible(!texts.Engine.empty());
+  const int engineHeight = texts.Engine.empty() ? 0 : lblengine->heightForWidth(lblengine->width()) + 6;
+  lblengine->resize(lblengine->width(), engineHeight);
+  SpeedButton1->move(SpeedButton1->x(), 247 + engineHeight);
+  setFixedSize(kClientWidth, kClientHeight + engineHeight);
+  // Centred over the main window; C++ division truncates like the original's integer
+  // division, also when the main window is the smaller one.
+  move(mainWindow.left() + (mainWindow.width() - width()) / 2,
+       mainWindow.top() + (mainWindow.height() - height()) / 2);
 }
 
 void Taboutfrm::btnaboutClick(QWidget* mainWindow, const settings::BrandingSettings& settings,

@@ -25,6 +25,9 @@ struct AboutTexts {
   std::string SubTitle;
   std::string Version;
   std::string Copyright;
+  // The web engine's versions and, when pages run without its sandbox, that (ASCII lines);
+  // empty: no such lines.
+  std::string Engine;
 
   static AboutTexts from(const settings::BrandingSettings& settings);
 };
@@ -58,6 +61,7 @@ class Taboutfrm : public QDialog {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* aboutbanner = nullptr;
+  QLabel* lblengine = nullptr;
   QToolButton* SpeedButton1 = nullptr;
 
  protected:

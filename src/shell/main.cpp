@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "browsing/web_engine.h"
 #include "shell/command_line.h"
 #include "shell/engine_warm_up.h"
 #include "shell/graphics_setup.h"
@@ -16,7 +17,16 @@ int main(int argc, char** argv) {
   // --help and --version need nothing of the desktop: answered first.
   const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
   const std::string name = slash ? slash + 1 : (argc > 0 && *argv[0] ? argv[0] : "vantor");
-  if (auto text = vantor::shell::informationAsked(argc, argv, name)) {
+  const auto engineLine = []() -> std::string {
+    try {
+      const vantor::browsing::EngineVersions versions = vantor::browsing::webEngineVersions();
+      const std::string warning = vantor::browsing::oldEngineWarning(versions);
+      return vantor::browsing::engineVersionLine(versions) + (warning.empty() ? "" : "\n" + warning);
+    } catch (const vantor::browsing::WebEngineUnavailable& e) {
+      return std::string("Web engine: not available (") + e.what() + ")";
+    }
+  };
+  if (auto text = vantor::shell::informationAsked(argc, argv, name, engineLine)) {
     std::fputs(text->c_str(), stdout);
     return 0;
   }

@@ -13,7 +13,10 @@ for program in "$@"; do
     out=$(cd / && env -i PATH=/usr/bin:/bin "$program" "$arg" 2>&1) || status=$?
     want="usage"
     [ "$arg" = --version ] && want="$name $version"
-    if [ "$status" -ne 0 ] || [[ "${out,,}" != *"${want,,}"* ]]; then
+    # The program also names its web engine, found beside it as it would be when browsing.
+    also=""
+    [ "$arg" = --version ] && [ "$name" = vantor ] && also="Web engine: Qt WebEngine "
+    if [ "$status" -ne 0 ] || [[ "${out,,}" != *"${want,,}"* ]] || [[ "$out" != *"$also"* ]]; then
       echo "FAIL $name $arg: exit $status: $out" >&2
       failures=$((failures + 1))
     fi

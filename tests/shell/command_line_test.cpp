@@ -33,3 +33,20 @@ TEST(CommandLine, AnswersHelpAndVersionIgnoresTheRest) {
   EXPECT_NE(informationAsked(2, std::vector<const char*>{"acme", "--version"}.data(), "acme")->find(vantor::build::kVersion),
             std::string::npos);
 }
+
+TEST(CommandLine, VersionEndsWithTheEngineLinesOnlyWhenAsked) {
+  int asked = 0;
+  const auto engine = [&] {
+    ++asked;
+    return std::string("Web engine: Qt WebEngine 6.4.2");
+  };
+  const std::vector<const char*> version = {"acme", "--version"};
+  const auto answer = informationAsked(2, version.data(), "acme", engine);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->substr(0, 5), "acme ");
+  EXPECT_TRUE(answer->ends_with("\nWeb engine: Qt WebEngine 6.4.2\n")) << *answer;
+  const std::vector<const char*> help = {"acme", "--help"};
+  informationAsked(2, help.data(), "acme", engine);
+  informationAsked(1, help.data(), "acme", engine);
+  EXPECT_EQ(asked, 1) << "the engine's libraries are loaded for --version only";
+}
