@@ -37,7 +37,7 @@ install(FILES ${changelog} ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION
 # libraries the programs link; files are stripped (the build keeps its debugging data).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VANTOR_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${VANTOR_PACKAGE_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vantor Connector developers <packages@vantor.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "toolkit for branded multi-site browser windows")
 # The long description; CPack puts the summary above it as the synopsis.
@@ -51,6 +51,45 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantor.example.org/connector")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Two dependencies dpkg-shlibdeps can't see in the files:
+# - libcurl, which the exit-time news check loads only when it first goes online
+#   (src/update/curl_library.cpp): the dependency its package's shlibs file gives
+#   (libcurl4 on Debian 12, libcurl4t64 on Debian 13);
+# - the Qt WebEngine minor version the module was built for, as an upper bound: between
+#   minor versions the engine's API and its keeping of permission answers change, and the
+#   module only knows the one it was built with. The package of one release then doesn't
+#   install on another that has a different Qt WebEngine.
+function(vantor_owning_package file out)
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  string(REGEX MATCH "^[^ ,]+" owner "${owner}")
+  string(REGEX REPLACE ":$" "" owner "${owner}")
+  if(failed OR NOT owner)
+    set(owner "")
+  endif()
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+set(package_depends "")
+vantor_owning_package(/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libcurl.so.4 curl_package)
+if(curl_package)
+  execute_process(COMMAND dpkg-query --control-show ${curl_package} shlibs OUTPUT_VARIABLE curl_shlibs ERROR_QUIET)
+  string(REGEX MATCH "(^|
+)libcurl 4 [^
+]+" curl_shlibs "${curl_shlibs}")
+  string(REGEX REPLACE "^
+?libcurl 4 " "" curl_depends "${curl_shlibs}")
+  list(APPEND package_depends "${curl_depends}")
+endif()
+if(TARGET Qt6::WebEngineCore)
+  get_target_property(engine_library Qt6::WebEngineCore LOCATION)
+  vantor_owning_package("${engine_library}" engine_package)
+  if(engine_package)
+    string(REGEX REPLACE ":.*" "" engine_package "${engine_package}")
+    math(EXPR next_minor "${Qt6WebEngineCore_VERSION_MINOR} + 1")
+    list(APPEND package_depends "${engine_package} (<< ${Qt6WebEngineCore_VERSION_MAJOR}.${next_minor}~)")
+  endif()
+endif()
+list(JOIN package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # vantor-brand deb asks dpkg-shlibdeps for a branded program's libraries.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dpkg-dev)
 set(CPACK_STRIP_FILES ON)

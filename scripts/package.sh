@@ -6,8 +6,24 @@
 # The package is built in build-package/ with Debian's hardening flags, the prefix /usr, the
 # tools linked with the system's shared libraries, and SOURCE_DATE_EPOCH from the last commit
 # so that the same sources give the same package.
+#   bash scripts/package.sh --debian 13|13-backports
+# builds the same packages inside a Debian 13 root (scripts/debian-root.sh), with that
+# release's Qt or trixie-backports' one, into dist/trixie/ or dist/trixie-backports/. Each
+# package's version names the release and Qt it was built for (1.0.0+deb13.qt6.8), and its
+# dependencies are that release's libraries, so a package installs only where it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --debian ]; then
+  release=${2:?usage: bash scripts/package.sh [--debian 13|13-backports]}
+  case "$release" in
+    13) suite=trixie ;;
+    13-backports) suite=trixie-backports ;;
+    *) echo "package.sh: unknown release '$release' (13 or 13-backports)" >&2; exit 2 ;;
+  esac
+  bash scripts/install-deps.sh --roots
+  exec bash scripts/debian-root.sh "$release" env VANTOR_PACKAGE_BUILD=/build-package \
+    VANTOR_DIST="dist/$suite" bash scripts/package.sh
+fi
 bash scripts/install-deps.sh
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -18,7 +34,8 @@ CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 export SOURCE_DATE_EPOCH
 
-build=build-package
+build=${VANTOR_PACKAGE_BUILD:-build-package}
+dist=${VANTOR_DIST:-dist}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
       -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
       -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
@@ -29,17 +46,19 @@ cmake --build "$build" -j"$(nproc)" --target vantor vantor_web_engine vantor-bra
 rm -rf "$build/dist"
 (cd "$build" && cpack -G DEB >/dev/null)
 
-mkdir -p dist
+mkdir -p "$dist"
 toolkit=$(ls "$build"/dist/vantor-connector_*.deb)
-cp "$toolkit" dist/
-toolkit=dist/$(basename "$toolkit")
+cp "$toolkit" "$dist/"
+toolkit=$dist/$(basename "$toolkit")
 version=$(dpkg-deb -f "$toolkit" Version)
 arch=$(dpkg-deb -f "$toolkit" Architecture)
-brand=dist/vantor-demo_${version}_${arch}.deb
+brand=$dist/vantor-demo_${version}_${arch}.deb
 # The demo copy is branded from the program as the toolkit package ships it (stripped).
 shipped=$(mktemp -d)
 trap 'rm -rf "$shipped"' EXIT
 dpkg-deb -x "$toolkit" "$shipped"
+# The engine the packages run in, and a warning when its security fixes are old.
+"$shipped/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vantor/vantor" --version | sed -n '/^Web engine:/,$p'
 "$build/tools/brand/vantor-brand" deb "$build/demo-brand" -o "$brand" --package vantor-demo \
   --program "$shipped/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vantor/vantor"
 

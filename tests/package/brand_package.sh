@@ -2,7 +2,7 @@
 # vantor-brand deb on the demo brand, from the build tree: the package holds the branded
 # program, its desktop entry and metadata (which Debian's checkers accept), depends on the
 # toolkit of the same version, and its program carries the demo settings.
-#   brand_package.sh VANTOR_BRAND PROGRAM BRAND_FOLDER VERSION
+#   brand_package.sh VANTOR_BRAND PROGRAM BRAND_FOLDER TOOLKIT_PACKAGE_VERSION
 set -euo pipefail
 brand_tool=$1 program=$2 brand=$3 version=$4
 work=$(mktemp -d)
@@ -10,9 +10,12 @@ trap 'rm -rf "$work"' EXIT
 # The installed program is stripped; so is the one branded here (and compressing is quicker).
 objcopy --strip-debug "$program" "$work/vantor"
 program=$work/vantor
-SOURCE_DATE_EPOCH=1700000000 "$brand_tool" deb "$brand" -o "$work/demo.deb" --package vantor-demo \
-  --version 2.5-1 --program "$program" >/dev/null
+said=$(SOURCE_DATE_EPOCH=1700000000 "$brand_tool" deb "$brand" -o "$work/demo.deb" --package vantor-demo \
+  --version 2.5-1 --program "$program")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The maker learns which web engine the copy runs in (here the program has no module beside
+# it, so it says the engine is not available).
+[[ "$said" == *$'\n'"Web engine: "* || "$said" == "Web engine: "* ]] || fail "no engine line in: $said"
 
 [ "$(dpkg-deb -f "$work/demo.deb" Package Version)" = "Package: vantor-demo
 Version: 2.5-1" ] || fail "control fields: $(dpkg-deb -f "$work/demo.deb")"

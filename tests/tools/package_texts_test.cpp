@@ -58,8 +58,11 @@ TEST(PackageTexts, BrandingValuesStayOnTheirLineAndKey) {
   EXPECT_EQ(entry.find("Comment=Club"), std::string::npos) << "a comment equal to the name is left out";
 
   p.title = "A & <B>";
+  p.homepage = "https://club.example/?a=1&b=<2>";
   const std::string xml = metainfo(p);
   EXPECT_NE(xml.find("<name>A &amp; &lt;B&gt;</name>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<url type=\"homepage\">https://club.example/?a=1&amp;b=&lt;2&gt;</url>"), std::string::npos)
+      << xml;
   const std::string control = controlFile(p);
   EXPECT_EQ(control.find("\n\n"), std::string::npos) << "no empty line ends the control fields early";
 }

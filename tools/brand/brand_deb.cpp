@@ -32,6 +32,7 @@ namespace vantor::brand {
 namespace {
 
 const char* const kDefaultMaintainer = "Vantor Connector developers <packages@vantor.example.org>";
+const char* const kToolkitHomepage = "https://vantor.example.org/connector";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,6 +78,23 @@ std::string commandOutput(const std::vector<std::string>& argv, const fs::path& 
   fs::remove(out);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
+}
+
+// The web engine the copy will run in, as the program names it (its --version), and the
+// program's warning when that engine is old: a maker sees it before shipping the package.
+void reportEngine(const fs::path& program, const fs::path& scratch, std::ostream& out, std::ostream& err) {
+  std::string text;
+  try {
+    text = commandOutput({program.string(), "--version"}, scratch);
+  } catch (const std::exception& e) {
+    err << "deb: the web engine's version is unknown: " << e.what() << "\n";
+    return;
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Web engine:", 0) == 0) out << line << "\n";
+    if (line.rfind("Warning:", 0) == 0) err << "deb: " << line << "\n";
+  }
 }
 
 // Width and height of a PNG file from its header; 0 when it is not one.
@@ -146,17 +164,20 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deb: '" << p.name << "' can't be the package name: " << *problem << "; give one with --package\n";
     return 2;
   }
-  p.version = o.packageVersion.empty() ? build::kVersion : o.packageVersion;
+  p.version = o.packageVersion.empty() ? build::kPackageVersion : o.packageVersion;
   if (auto problem = versionProblem(p.version)) {
     err << "deb: '" << p.version << "' can't be the version: " << *problem << "\n";
     return 2;
   }
-  p.toolkitVersion = build::kVersion;
+  p.toolkitVersion = build::kPackageVersion;
   p.maintainer = o.maintainer.empty() ? kDefaultMaintainer : o.maintainer;
   p.title = brandingValue(branding, "MainTitle");
   if (p.title.empty()) p.title = p.name;
   p.subtitle = brandingValue(branding, "SubTitle");
-  p.componentId = componentId(brandingValue(branding, "BannerURL"), p.name);
+  const std::string banner = brandingValue(branding, "BannerURL");
+  p.componentId = componentId(banner, p.name);
+  const bool webAddress = banner.rfind("https://", 0) == 0 || banner.rfind("http://", 0) == 0;
+  p.homepage = webAddress ? banner : kToolkitHomepage;
   const std::time_t when = packageTime();
   p.date = formatTime(when, "%a, %d %b %Y %H:%M:%S +0000");
   p.day = formatTime(when, "%Y-%m-%d");
@@ -174,7 +195,9 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (const int code = packCommand(pack, packed, err)) return code;
   const fs::path program = root / "usr/bin" / p.name;
   fs::create_directories(program.parent_path());
-  archive::attachArchive(o.program.empty() ? installedProgramPath() : o.program, pack.output, program.string());
+  const fs::path unbranded = fs::absolute(o.program.empty() ? installedProgramPath() : o.program);
+  archive::attachArchive(unbranded.string(), pack.output, program.string());
+  reportEngine(unbranded, scratch.path, out, err);
   fs::permissions(program, fs::perms(0755));
 
   for (const char* iconFile : {"icon.svg", "icon.png"}) {

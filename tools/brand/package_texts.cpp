@@ -139,6 +139,7 @@ std::string metainfo(const BrandedPackage& p) {
          "    <p>" + xmlText(p.title) + " opens the websites its maker chose in one window, with a login vault, "
          "notes and privacy guards.</p>\n"
          "  </description>\n"
+         "  <url type=\"homepage\">" + xmlText(p.homepage) + "</url>\n"
          "  <launchable type=\"desktop-id\">" + p.name + ".desktop</launchable>\n"
          "  <provides>\n    <binary>" + p.name + "</binary>\n  </provides>\n"
          "  <categories>\n    <category>Network</category>\n  </categories>\n"

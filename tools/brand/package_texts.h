@@ -18,6 +18,7 @@ struct BrandedPackage {
   std::string maintainer;    // "Name <address>"
   std::string title;         // MainTitle
   std::string subtitle;      // SubTitle, may be empty
+  std::string homepage;      // the brand's web address (BannerURL), else the toolkit's
   std::string icon;          // icon theme name
   std::string date;          // RFC 5322 date for the changelog
   std::string day;           // YYYY-MM-DD for the release

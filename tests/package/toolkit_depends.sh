@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The toolkit package depends on what it loads at run time, which dpkg-shlibdeps can't see:
+# libcurl (the news check) and the one Qt WebEngine minor version the module was built for.
+#   toolkit_depends.sh CPACK_CONFIG
+set -euo pipefail
+depends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$1")
+pattern='^libcurl4[a-z0-9]* \(>= [^)]+\), libqt6webenginecore6[a-z0-9]* \(<< 6\.[0-9]+~\)$'
+if [[ ! "$depends" =~ $pattern ]]; then
+  echo "FAIL: the toolkit's extra dependencies are '$depends'" >&2
+  exit 1
+fi
+echo "ok   toolkit depends on $depends"
