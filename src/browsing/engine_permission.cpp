@@ -10,6 +10,8 @@
 #include <utility>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAbstractListModel>
+#include <QWebEngineDesktopMediaRequest>
 #include <QWebEnginePermission>
 #endif
 
@@ -95,8 +97,13 @@ class FrameAnswers {
   }
 
  private:
+  // Origins compared as the program keeps them: the engine gives them with a trailing
+  // slash, the program's answers without.
   static bool same(const QWebEnginePermission& a, const QUrl& origin, Type type) {
-    return a.permissionType() == type && a.origin().matches(origin, QUrl::StripTrailingSlash);
+    return a.permissionType() == type && originKey(a.origin()) == originKey(origin);
+  }
+  static std::string originKey(const QUrl& origin) {
+    return permissionOrigin(origin.toString(QUrl::FullyEncoded).toStdString());
   }
   std::map<QWebEnginePage*, std::vector<QWebEnginePermission>> pages_;
 };
@@ -130,6 +137,21 @@ class EnginePermissionRequest::Answer {
   QWebEnginePermission permission_;
   bool given_ = false;
 };
+
+void chooseScreenSources(QWebEnginePage* page) {
+  // A page that asks to capture the screen first needs a source chosen: the whole first
+  // screen, as older engines took without asking. Choosing starts nothing: the engine then
+  // asks for the permission like any other, and capture begins only when it is granted.
+  // Without a screen (or without this) the request would wait for ever.
+  QObject::connect(page, &QWebEnginePage::desktopMediaRequested, page,
+                   [](const QWebEngineDesktopMediaRequest& request) {
+                     QAbstractListModel* screens = request.screensModel();
+                     if (screens && screens->rowCount() > 0)
+                       request.selectScreen(screens->index(0, 0));
+                     else
+                       request.cancel();
+                   });
+}
 
 void onPermissionRequested(QWebEnginePage* page, std::function<void(const EnginePermissionRequest&)> requested) {
   QObject::connect(page, &QWebEnginePage::permissionRequested, page,
@@ -246,6 +268,8 @@ void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission pe
 }
 
 void keepEngineAnswersForTheRun(QWebEngineProfile*) {}  // this engine keeps none beyond the run
+
+void chooseScreenSources(QWebEnginePage*) {}  // this engine chooses the screen itself
 
 #endif
 

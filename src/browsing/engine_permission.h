@@ -38,6 +38,11 @@ class EnginePermissionRequest {
 // Every device or data request `page` makes from now on goes to `requested`.
 void onPermissionRequested(QWebEnginePage* page, std::function<void(const EnginePermissionRequest&)> requested);
 
+// A page's screen capture starts with the choice of what to capture (Qt 6.7 and later ask
+// the program): the whole first screen, as older engines took, or nothing where there is no
+// screen. The permission question follows as for any other kind. Once per page.
+void chooseScreenSources(QWebEnginePage* page);
+
 // What the engine should hold for `origin` and `permission` this run: granted or refused
 // (told for notifications and location only, which a page reads before it asks), or nothing:
 // the engine forgets any answer of that kind it holds, so the page's next request asks.

@@ -146,7 +146,17 @@ PermissionAnswer answerPermission(PagePermission permission, std::string_view or
   if (!remembered || !isAskable(permission)) return PermissionAnswer::Deny;
   const std::string key = permissionOrigin(origin);
   if (key.empty()) return PermissionAnswer::Deny;
-  const std::optional<bool> allowed = remembered->allowed(key, permission);
+  std::optional<bool> allowed = remembered->allowed(key, permission);
+  if (!allowed && permission == PagePermission::CameraAndMicrophone) {
+    // Without an answer of its own, camera and microphone together follow the answers for
+    // each: refused when either was, granted when both were (as newer engines decide).
+    const std::optional<bool> camera = remembered->allowed(key, PagePermission::Camera);
+    const std::optional<bool> microphone = remembered->allowed(key, PagePermission::Microphone);
+    if (camera == false || microphone == false)
+      allowed = false;
+    else if (camera && microphone)
+      allowed = true;
+  }
   if (!allowed) return PermissionAnswer::Ask;
   return *allowed ? PermissionAnswer::Grant : PermissionAnswer::Deny;
 }

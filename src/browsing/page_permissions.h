@@ -60,7 +60,8 @@ std::string_view originHost(std::string_view permissionOrigin);
 // switch that holds for every page of a browser). `remembered` holds the user's answers in a
 // browser that may ask (the site browsers); a browser without (null) never asks and is
 // refused everything. An askable kind from an http(s) origin gets the answer remembered for
-// it, else Ask; everything else is refused.
+// it, else Ask (camera and microphone together, unanswered, follow the answers for each);
+// everything else is refused.
 PermissionAnswer answerPermission(PagePermission permission, std::string_view origin,
                                   const PermissionStore* remembered);
 

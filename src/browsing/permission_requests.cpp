@@ -181,6 +181,7 @@ void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking) {
                      [page, asking] { tellRememberedAnswers(page, asking); });
   const void* key = page;
   QObject::connect(page, &QObject::destroyed, [key] { questionDesk().pageGone(key); });
+  chooseScreenSources(page);
   onPermissionRequested(page, [page, asking](const EnginePermissionRequest& request) {
     answerRequest(page, asking, request);
   });

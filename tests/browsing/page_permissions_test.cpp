@@ -82,6 +82,12 @@ TEST(AnswerPermission, AsksOnlySiteBrowsersAndOnlyAboutDevicesAndNotifications) 
   PermissionStore store(dir.file("answers"));
   store.remember("https://mail.test", PagePermission::Notifications, true);
   store.remember("https://mail.test", PagePermission::Camera, false);
+  store.remember("https://meet.test", PagePermission::Camera, true);
+  store.remember("https://meet.test", PagePermission::Microphone, true);
+  store.remember("https://talk.test", PagePermission::Camera, true);
+  store.remember("https://both.test", PagePermission::CameraAndMicrophone, false);
+  store.remember("https://both.test", PagePermission::Camera, true);
+  store.remember("https://both.test", PagePermission::Microphone, true);
 
   struct Case {
     PagePermission permission;
@@ -96,7 +102,14 @@ TEST(AnswerPermission, AsksOnlySiteBrowsersAndOnlyAboutDevicesAndNotifications) 
       {PagePermission::Camera, "https://mail.test", &store, PermissionAnswer::Deny},
       // Not answered yet: the user is asked; another port is another origin.
       {PagePermission::Microphone, "https://mail.test", &store, PermissionAnswer::Ask},
-      {PagePermission::CameraAndMicrophone, "https://mail.test", &store, PermissionAnswer::Ask},
+      // Camera and microphone together, without an answer of their own, follow the two
+      // answers: refused when either was, granted when both were, else asked; their own
+      // answer goes first.
+      {PagePermission::CameraAndMicrophone, "https://mail.test", &store, PermissionAnswer::Deny},
+      {PagePermission::CameraAndMicrophone, "https://meet.test", &store, PermissionAnswer::Grant},
+      {PagePermission::CameraAndMicrophone, "https://talk.test", &store, PermissionAnswer::Ask},
+      {PagePermission::CameraAndMicrophone, "https://both.test", &store, PermissionAnswer::Deny},
+      {PagePermission::CameraAndMicrophone, "https://other.test", &store, PermissionAnswer::Ask},
       {PagePermission::Notifications, "https://mail.test:8443", &store, PermissionAnswer::Ask},
       {PagePermission::Location, "http://localhost:8080", &store, PermissionAnswer::Ask},
       {PagePermission::ScreenCapture, "https://mail.test", &store, PermissionAnswer::Ask},

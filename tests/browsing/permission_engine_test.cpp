@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -132,15 +133,35 @@ class PermissionTest : public BrowserTest {
 // Every kind asks once, naming the host and what it wants; Allow and Block are remembered,
 // in this browser, in another one and in a new run (a store read from the file anew).
 TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
-  bool allow = true;
+  ASSERT_TRUE(load(at("localhost", "/perm")));
+  // The user's answer to each kind; camera and microphone together follow the two.
+  std::map<PagePermission, bool> answers = {
+      {PagePermission::Notifications, true}, {PagePermission::Location, false},
+      {PagePermission::Camera, true},        {PagePermission::Microphone, true},
+      {PagePermission::CameraAndMicrophone, true}, {PagePermission::ScreenCapture, false},
+      {PagePermission::ScreenAndAudioCapture, true}};
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.key);
-    // Each kind in a page of its own: from Qt 6.8 on the engine answers a page's request
-    // for camera and microphone together from its answers for each, for the page's life.
-    browser.releaseView();
-    ASSERT_TRUE(load(at("localhost", "/perm")));
     const int before = questions.shown;
+    const bool allow = answers.at(kind.permission);
     request(browser, kind, QString::fromLatin1(kind.key));
+    if (kind.permission == PagePermission::CameraAndMicrophone) {
+      EXPECT_TRUE(waitForResult(browser, QString::fromLatin1(kind.key)).startsWith(QStringLiteral("granted")));
+      EXPECT_EQ(questions.shown, before) << "no question of its own";
+      continue;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (kind.permission == PagePermission::ScreenCapture || kind.permission == PagePermission::ScreenAndAudioCapture) {
+      // This engine wants a screen chosen before it asks, and offscreen there is none: the
+      // request fails at once, without a question and without keeping the page waiting.
+      const QString failed = waitForResult(browser, QString::fromLatin1(kind.key));
+      EXPECT_TRUE(failed.startsWith(QStringLiteral("denied")) || failed == QStringLiteral("granted:AbortError"))
+          << failed.toStdString();
+      EXPECT_EQ(questions.shown, before);
+      answers[kind.permission] = false;
+      continue;
+    }
+#endif
     QDialog* dialog = questions.waitForOpen();
     ASSERT_NE(dialog, nullptr) << "no question";
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
@@ -155,7 +176,6 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
     request(browser, kind, again);
     EXPECT_EQ(waitForResult(browser, again).startsWith(QStringLiteral("granted")), allow);
     EXPECT_EQ(questions.shown, before + 1);
-    allow = !allow;
   }
 
   // A new run: the answers come from the file, in a new browser, without a question.
@@ -167,14 +187,12 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
   second.show();
   ASSERT_TRUE(load(second, at("localhost", "/perm")));
   const int before = questions.shown;
-  allow = true;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.key);
     request(second, kind, QString::fromLatin1(kind.key));
-    EXPECT_EQ(
-        waitForResult(second, QString::fromLatin1(kind.key)).startsWith(QStringLiteral("granted")),
-        allow);
-    allow = !allow;
+    const QString result = waitForResult(second, QString::fromLatin1(kind.key));
+    if (result == QStringLiteral("granted:AbortError")) continue;  // no screen to capture (above)
+    EXPECT_EQ(result.startsWith(QStringLiteral("granted")), answers[kind.permission]) << result.toStdString();
   }
   // The page sees the kept notification answer before it asks.
   EXPECT_EQ(evaluate(second, QStringLiteral("Notification.permission")), QStringLiteral("granted"));
