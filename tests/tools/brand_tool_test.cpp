@@ -241,3 +241,67 @@ TEST(BrandTool, PackOfManyFilesKeepsTheirOrder) {
                                 shellQuote(vantor::build::kSettingsPassword) + " " + brandDir);
   EXPECT_EQ(py.output, "41 []\n");
 }
+
+// A package takes its name from BookID unless --package gives one. Installed, a package
+// replaces any other of its name, so names the system or its package archives know are
+// refused, as are the toolkit's and Debian's essential ones; the package archive is played
+// by a stand-in apt-cache. A branded copy already known by that name may be built anew.
+TEST(BrandTool, DebRefusesNamesOfPackagesTheSystemHas) {
+  TempDir dir;
+  ASSERT_EQ(runCommand("mkdir " + dir.file("brand") + " " + dir.file("bin")).exitCode, 0);
+  writeFile(
+      dir.file("bin/apt-cache"),
+      "#!/bin/sh\n"
+      "case \"$3\" in\n"
+      "  lantern-archive) printf 'Package: lantern-archive\\nDepends: libc6 (>= 2.34)\\n' ;;\n"
+      "  lantern-copy) printf 'Package: lantern-copy\\nDepends: libc6, vantor-connector (= "
+      "1.0)\\n' ;;\n"
+      "  virtual-thing) ;;\n"
+      "  *) echo 'E: No packages found' >&2; exit 100 ;;\n"
+      "esac\n");
+  ASSERT_EQ(runCommand("chmod 755 " + dir.file("bin/apt-cache")).exitCode, 0);
+  auto deb = [&](const std::string& bookId, const std::string& options) {
+    writeFile(dir.file("brand/branding.txt"), "BookID=" + bookId + "\r\nMainTitle=Lantern\r\n");
+    writeFile(dir.file("brand/siteinfo.txt"), "Site1url=http://127.0.0.1/\r\n");
+    return runCommand("PATH=" + dir.file("bin") + ":$PATH SOURCE_DATE_EPOCH=1700000000 " +
+                      std::string(VANTOR_BRAND_TOOL) + " deb " + dir.file("brand") + " -o " +
+                      dir.file("out.deb") + " --program /bin/true " + options);
+  };
+
+  struct Refused {
+    std::string bookId, options, name, why;
+  } refused[] = {
+      {"dash", "", "'dash' (BookID in lower case)", "essential"},
+      {"CoreUtils", "", "'coreutils' (BookID in lower case)", "essential"},
+      {"vantor-connector", "", "'vantor-connector' (BookID", "the toolkit uses that name"},
+      {"vantor-demo", "", "'vantor-demo' (BookID", "names starting with \"vantor\""},
+      {"lantern-archive", "", "'lantern-archive' (BookID",
+       "in a package archive this system knows"},
+      {"virtual-thing", "", "'virtual-thing' (BookID", "in a package archive this system knows"},
+      {"demo", "--package vantor-brand", "'vantor-brand',", "the toolkit uses that name"},
+      {"demo", "--package dash", "'dash',", "essential"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.bookId + " " + c.options);
+    CommandResult r = deb(c.bookId, c.options);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("deb: the package would be named " + c.name), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("give a free name with --package"), std::string::npos) << r.output;
+    EXPECT_FALSE(fileExists(dir.file("out.deb")));
+  }
+
+  struct Free {
+    std::string bookId, options, package;
+  } free[] = {{"lantern-copy", "", "lantern-copy"},
+              {"dash", "--package vantor-lantern", "vantor-lantern"}};
+  for (const Free& c : free) {
+    SCOPED_TRACE(c.bookId + " " + c.options);
+    CommandResult r = deb(c.bookId, c.options);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(runCommand("dpkg-deb -f " + dir.file("out.deb") + " Package").output,
+              c.package + "\n");
+    ASSERT_EQ(runCommand("rm " + dir.file("out.deb")).exitCode, 0);
+  }
+}

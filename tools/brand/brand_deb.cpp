@@ -2,9 +2,7 @@
 // built by dpkg-deb, so the archive format is Debian's own tool's.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,11 +18,11 @@
 #include "archive/archive_attach.h"
 #include "brand_commands.h"
 #include "build_config.h"
+#include "child_process.h"
+#include "package_names.h"
 #include "package_texts.h"
 #include "platform/codepage.h"
 #include "text_entries.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -50,29 +48,9 @@ void writeFile(const fs::path& path, const std::string& bytes, fs::perms mode = 
   fs::permissions(path, mode);
 }
 
-// Runs a program (no shell) in `folder` with standard output into `outputFile` (or
-// /dev/null); throws when it can't start or fails.
-void run(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& outputFile = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(failed));
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
-}
-
 std::string commandOutput(const std::vector<std::string>& argv, const fs::path& scratch) {
   const fs::path out = scratch / "output";
-  run(argv, scratch, out);
+  runOrThrow(argv, scratch, out);
   std::string text = readFile(out);
   fs::remove(out);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -138,12 +116,15 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const std::string branding = platform::ansiToUtf8(textEntryToAnsi("branding.txt", readFile(folder / "branding.txt")).ansi);
   BrandedPackage p;
   p.name = o.packageName;
-  if (p.name.empty()) {
+  const bool fromBookId = p.name.empty();
+  if (fromBookId) {
     p.name = brandingValue(branding, "BookID");
     for (char& c : p.name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
+  const char* const nameSource = fromBookId ? " (BookID in lower case)" : "";
   if (auto problem = packageNameProblem(p.name)) {
-    err << "deb: '" << p.name << "' can't be the package name: " << *problem << "; give one with --package\n";
+    err << "deb: '" << p.name << "'" << nameSource << " can't be the package name: " << *problem
+        << "; give one with --package\n";
     return 2;
   }
   p.version = o.packageVersion.empty() ? build::kVersion : o.packageVersion;
@@ -163,6 +144,11 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   p.icon = "vantor-connector";  // the toolkit's own, unless the brand brings one
 
   Scratch scratch;
+  if (auto taken = packageNameTaken(p.name, fromBookId, scratch.path)) {
+    err << "deb: the package would be named '" << p.name << "'" << nameSource
+        << ", which can't be taken: " << *taken << "; give a free name with --package\n";
+    return 2;
+  }
   const fs::path root = scratch.path / "root";
   p.architecture = commandOutput({"dpkg", "--print-architecture"}, scratch.path);
 
@@ -198,7 +184,7 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const fs::path doc = root / "usr/share/doc" / p.name;
   writeFile(doc / "copyright", copyrightFile(p));
   writeFile(scratch.path / "changelog", changelog(p));
-  run({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
+  runOrThrow({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
   fs::permissions(doc / "changelog.gz", fs::perms(0644));
   // The branded program's manual page is the toolkit's.
   fs::create_directories(root / "usr/share/man/man1");
@@ -218,7 +204,7 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   for (const auto& item : fs::recursive_directory_iterator(root))
     if (item.is_regular_file() && !item.is_symlink() && item.path().parent_path() != root / "DEBIAN")
       sums.push_back(fs::relative(item.path(), root).string());
-  run(sums, root, scratch.path / "md5sums");
+  runOrThrow(sums, root, scratch.path / "md5sums");
   writeFile(root / "DEBIAN/md5sums", readFile(scratch.path / "md5sums"));
   for (const auto& item : fs::recursive_directory_iterator(root))
     if (item.is_directory() && !item.is_symlink()) fs::permissions(item.path(), fs::perms(0755));
@@ -229,7 +215,8 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     ::utimensat(AT_FDCWD, item.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
 
   const fs::path output = fs::absolute(o.output);
-  run({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()}, scratch.path);
+  runOrThrow({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()},
+             scratch.path);
   out << "wrote " << o.output << " (" << p.name << " " << p.version << ", depends on vantor-connector "
       << p.toolkitVersion << ")\n";
   return 0;

@@ -48,7 +48,10 @@ const std::map<std::string, Command>& commands() {
                "metadata. NAME is BookID in lower case unless --package gives it; V is the\n"
                "toolkit's version unless given. The package depends on vantor-connector of this\n"
                "version, whose unbranded program is branded unless --program names another.\n"
-               "--maintainer sets the package's maintainer (\"Name <address>\").\n"}},
+               "--maintainer sets the package's maintainer (\"Name <address>\").\n"
+               "A name the toolkit uses, an essential package's, or that of a package dpkg or\n"
+               "apt-cache know (unless it is a branded copy too) is refused: installing the package\n"
+               "would replace that one. So is a BookID starting with \"vantor\".\n"}},
       {"list", {vantor::brand::listCommand, 1, false, "list FILE",
                 "Prints the size and name of every entry of an archive or a branded program.\n"}},
       {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
