@@ -19,6 +19,8 @@
 #include "brand_commands.h"
 #include "build_config.h"
 #include "child_process.h"
+#include "folder_files.h"
+#include "icon_check.h"
 #include "package_names.h"
 #include "package_texts.h"
 #include "platform/codepage.h"
@@ -28,6 +30,9 @@ namespace fs = std::filesystem;
 
 namespace vantor::brand {
 namespace {
+
+// branding.txt is a few lines; a larger file is no maker's branding.
+constexpr std::size_t kMaxBrandingBytes = 1 << 20;
 
 const char* const kDefaultMaintainer = "Vantor Connector developers <packages@vantor.example.org>";
 
@@ -55,18 +60,6 @@ std::string commandOutput(const std::vector<std::string>& argv, const fs::path& 
   fs::remove(out);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
-}
-
-// Width and height of a PNG file from its header; 0 when it is not one.
-std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
-    return {0, 0};
-  auto be32 = [&](std::size_t at) {
-    unsigned v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
 }
 
 // The time of the package: SOURCE_DATE_EPOCH when set, so the same input makes the same
@@ -113,7 +106,11 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deb: " << folder.string() << " is not a folder\n";
     return 1;
   }
-  const std::string branding = platform::ansiToUtf8(textEntryToAnsi("branding.txt", readFile(folder / "branding.txt")).ansi);
+  std::string buffer;
+  const std::string branding = platform::ansiToUtf8(
+      textEntryToAnsi("branding.txt",
+                      readRegularFile(folder / "branding.txt", buffer, kMaxBrandingBytes))
+          .ansi);
   BrandedPackage p;
   p.name = o.packageName;
   const bool fromBookId = p.name.empty();
@@ -133,6 +130,10 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   p.toolkitVersion = build::kVersion;
+  if (!isValidUtf8(o.maintainer)) {
+    err << "deb: the maintainer is not UTF-8 text, which a package's control file must be\n";
+    return 2;
+  }
   p.maintainer = o.maintainer.empty() ? kDefaultMaintainer : o.maintainer;
   p.title = brandingValue(branding, "MainTitle");
   if (p.title.empty()) p.title = p.name;
@@ -164,16 +165,20 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   fs::permissions(program, fs::perms(0755));
 
   for (const char* iconFile : {"icon.svg", "icon.png"}) {
-    if (!fs::is_regular_file(folder / iconFile)) continue;
-    const std::string bytes = readFile(folder / iconFile);
+    std::error_code absent;
+    if (!fs::exists(fs::symlink_status(folder / iconFile, absent))) continue;
+    const std::string bytes(readRegularFile(folder / iconFile, buffer, kMaxIconBytes));
     std::string size = "scalable";
     if (iconFile == std::string("icon.png")) {
-      const auto [w, h] = pngSize(bytes);
-      if (w == 0 || w != h) {
-        err << "deb: icon.png is not a square PNG picture; the built-in icon is used\n";
+      const PngCheck png = checkPngIcon(bytes);
+      if (!png.icon) {
+        err << "deb: icon.png is " << png.problem << "; the built-in icon is used\n";
         continue;
       }
-      size = std::to_string(w) + "x" + std::to_string(h);
+      size = std::to_string(png.icon->size) + "x" + std::to_string(png.icon->size);
+    } else if (auto problem = svgIconProblem(bytes)) {
+      err << "deb: icon.svg is " << *problem << "; the built-in icon is used\n";
+      continue;
     }
     writeFile(root / "usr/share/icons/hicolor" / size / "apps" / (p.name + (size == "scalable" ? ".svg" : ".png")), bytes);
     p.icon = p.name;
@@ -186,9 +191,11 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   writeFile(scratch.path / "changelog", changelog(p));
   runOrThrow({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
   fs::permissions(doc / "changelog.gz", fs::perms(0644));
-  // The branded program's manual page is the toolkit's.
-  fs::create_directories(root / "usr/share/man/man1");
-  fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
+  // The branded program's manual page is the toolkit's, whose own name needs no link.
+  if (p.name != "vantor") {
+    fs::create_directories(root / "usr/share/man/man1");
+    fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
+  }
 
   // The libraries the program links, found by Debian's own tool, which reads a source package's
   // control file: a minimal one in the scratch folder.
