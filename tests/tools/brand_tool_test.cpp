@@ -471,3 +471,21 @@ TEST(BrandTool, DebTakesOnlyARealIcon) {
   EXPECT_NE(result().find("deb: the maintainer is not UTF-8 text"), std::string::npos) << result();
   EXPECT_FALSE(fileExists(dir.file("out.deb")));
 }
+
+// Entry names come from the archive's maker: list shows their control characters escaped, so
+// none reaches the terminal and a line break can't forge another entry's line.
+TEST(BrandTool, ListEscapesControlCharactersInNames) {
+  TempDir dir;
+  const std::string brandDir = dir.file("brand");
+  ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
+  for (const char* name : {"a\x1b]2;pwned\x07.txt", "b.txt\n99\tmaster.pwd", "c\\x1B.txt",
+                           "d\x7f\r\x01.txt", "Caf\xC3\xA9.txt"})
+    writeFile(brandDir + "/" + name, "x");
+  ASSERT_EQ(brand("pack " + brandDir + " -o " + dir.file("a.zip") + " --all-files").exitCode, 0);
+  EXPECT_EQ(brand("list " + dir.file("a.zip")).output,
+            "1\tCaf\xC3\xA9.txt\n"
+            "1\ta\\x1B]2;pwned\\x07.txt\n"
+            "1\tb.txt\\n99\\tmaster.pwd\n"
+            "1\tc\\\\x1B.txt\n"
+            "1\td\\x7F\\r\\x01.txt\n");
+}

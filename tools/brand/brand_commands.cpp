@@ -24,6 +24,7 @@
 #include "platform/prefault.h"
 #include "privacy/startup_password.h"
 #include "terminal_input.h"
+#include "terminal_text.h"
 #include "text_entries.h"
 
 namespace fs = std::filesystem;
@@ -233,7 +234,8 @@ int listCommand(const Options& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
   for (const auto& e : store.entries())
-    out << e.header.uncompressedSize << "\t" << platform::ansiToUtf8(e.name) << "\n";
+    out << e.header.uncompressedSize << "\t" << escapeControls(platform::ansiToUtf8(e.name))
+        << "\n";
   return 0;
 }
 

@@ -58,7 +58,9 @@ const std::map<std::string, Command>& commands() {
                "apt-cache know (unless it is a branded copy too) is refused: installing the package\n"
                "would replace that one. So is a BookID starting with \"vantor\".\n"}},
       {"list", {vantor::brand::listCommand, 1, false, "list FILE",
-                "Prints the size and name of every entry of an archive or a branded program.\n"}},
+                "Prints the size and name of every entry of an archive or a branded program, one\n"
+                "entry a line; control characters in a name are shown escaped (\\n, \\x1B, ...)\n"
+                "and a backslash doubled.\n"}},
       {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
                "Writes the bytes of one entry of an archive or branded program to standard output.\n"
                "An entry is checked (size, CRC-32) once it has been read whole: one of up to 1 MiB\n"
