@@ -138,7 +138,8 @@ PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHis
   spot.canGoForward = history.canGoForward();
   spot.onLink = web(request.linkUrl());
   spot.onImage = request.mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
-                 request.mediaUrl().isValid();
+                 request.mediaUrl().isValid() &&
+                 imageSavableFrom(request.mediaUrl().toString(QUrl::FullyEncoded).toStdString());
   spot.canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
   spot.canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
   spot.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
