@@ -26,8 +26,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/archive_bench" "$work" >/dev/null
 password=$(sed -n 's/.*kSettingsPassword = "\(.*\)";/\1/p' "$build/generated/build_config.h")
 cd "$work"
-"$brand" pack small -o small.zip >/dev/null
-"$brand" pack big -o big.zip >/dev/null
+"$brand" pack small -o small.zip --all-files >/dev/null
+"$brand" pack big -o big.zip --all-files >/dev/null
 
 # figure NAME PREPARE OURS BASELINE: one line of the table.
 figure() {
@@ -59,9 +59,9 @@ EOF
 echo "vantor-brand vs Info-ZIP, whole process; $rounds rounds of $runs runs each; $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "figure               ours vs baseline (medians)"
 figure "pack 100 x 1 KB" "rm -f ours.zip base.zip" \
-  "$brand pack small -o ours.zip" "zip -q -j -r -P $password base.zip small"
+  "$brand pack small -o ours.zip --all-files" "zip -q -j -r -P $password base.zip small"
 figure "pack 1 x 5 MB" "rm -f ours.zip base.zip" \
-  "$brand pack big -o ours.zip" "zip -q -j -r -P $password base.zip big"
+  "$brand pack big -o ours.zip --all-files" "zip -q -j -r -P $password base.zip big"
 figure "cat 1 KB" "true" \
   "$brand cat small.zip entry5.txt" "unzip -p -P $password small.zip entry5.txt"
 figure "cat 5 MB" "true" \

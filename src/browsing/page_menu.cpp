@@ -1,5 +1,7 @@
 #include "browsing/page_menu.h"
 
+#include <string>
+
 namespace vantor::browsing {
 
 std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
@@ -15,6 +17,14 @@ std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
       {I::Find, true, false},           {I::Zoom, true, false},
       {I::SitePermissions, true, true},
   };
+}
+
+bool imageSavableFrom(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return scheme == "http" || scheme == "https" || scheme == "data" || scheme == "blob";
 }
 
 std::string_view pageMenuText(PageMenuItem item) {

@@ -31,7 +31,7 @@ struct PageSpot {
   bool canGoBack = false;
   bool canGoForward = false;
   bool onLink = false;   // a link with a web address
-  bool onImage = false;  // an image with an address
+  bool onImage = false;  // an image whose address imageSavableFrom accepts
   bool canCut = false;
   bool canCopy = false;  // a selection (or an editable field's selection)
   bool canPaste = false;
@@ -44,6 +44,10 @@ struct PageMenuEntry {
 };
 
 std::vector<PageMenuEntry> pageMenu(const PageSpot& spot);
+// Whether an image at `address` may be saved or copied from a web page: one the page got
+// from the web or made itself (http, https, data:, blob:). A page can show a local file's
+// picture (file:), whose bytes are not the page's to hand to a Save dialog.
+bool imageSavableFrom(std::string_view address);
 // The item's text, with "&" before its access key.
 std::string_view pageMenuText(PageMenuItem item);
 

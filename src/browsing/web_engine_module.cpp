@@ -3,10 +3,10 @@
 
 #include "browsing/web_engine_module.h"
 
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QOpenGLContext>
 #include <QPrinter>
 #include <QQuickWindow>
@@ -21,6 +21,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "browsing/browser_page.h"
 #include "browsing/downloads.h"
@@ -30,6 +31,7 @@
 #include "browsing/run_traces.h"
 #include "browsing/web_engine.h"
 #include "build_config.h"
+#include "platform/user_folders.h"
 
 // Qt's setter of the context shared with the windows; Qt's own modules (WebEngine, Quick)
 // set it through this exported function too.
@@ -91,7 +93,12 @@ PageNotification pageNotification(std::unique_ptr<QWebEngineNotification> from) 
 class QtWebProfile : public WebProfile {
  public:
   QtWebProfile(const QString& folder, const QString& cacheFolder) {
-    QDir().mkpath(folder);
+    // Cookies, storage and history: the user's only (0700), whatever the umask. A folder that
+    // can't be made is left to the engine, as it always was.
+    try {
+      platform::ensurePrivateFolder(folder.toStdString());
+    } catch (const std::system_error&) {
+    }
     // The storage name only has to be unique per folder; the folder itself says where.
     const QString name = QString::fromLatin1(
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
@@ -135,7 +142,8 @@ PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHis
   spot.canGoForward = history.canGoForward();
   spot.onLink = web(request.linkUrl());
   spot.onImage = request.mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
-                 request.mediaUrl().isValid();
+                 request.mediaUrl().isValid() &&
+                 imageSavableFrom(request.mediaUrl().toString(QUrl::FullyEncoded).toStdString());
   spot.canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
   spot.canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
   spot.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);

@@ -24,7 +24,8 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
 int DbfFile::open(const std::string& path, bool create, bool readOnly) {
   close();
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
-  int fd = ::open(path.c_str(), flags, 0644);
+  // A table holds the user's own notes: a new file is theirs only, whatever the umask.
+  int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/trusted_code_file.h"
 #include "platform/user_folders.h"
 
 namespace vantor::platform {
@@ -32,7 +33,8 @@ bool isSystemFolder(const std::string& folder) {
 }
 
 CopyFolders copyFolders(const CopyPlace& place) {
-  if (!isSystemFolder(place.programFolder) && place.folderOwner == place.user)
+  if (!isSystemFolder(place.programFolder) && place.folderOwner == place.user &&
+      folderDistrustReason(place.folderOwner, place.folderMode, place.user).empty())
     return {false, place.programFolder, {}};
   return {true, place.dataHome + "/vantor/" + place.copyName, place.cacheHome + "/vantor/" + place.copyName};
 }
@@ -46,6 +48,7 @@ CopyPlace thisCopyPlace() {
   // A folder that can't be examined is taken as someone else's: the copy then writes only
   // into the user's own folders.
   place.folderOwner = ::stat(place.programFolder.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  place.folderMode = st.st_mode;
   place.user = ::getuid();
   place.dataHome = xdgFolder("XDG_DATA_HOME", "/.local/share");
   place.cacheHome = xdgFolder("XDG_CACHE_HOME", "/.cache");

@@ -4,6 +4,7 @@
 // system's program folders, or in any folder its user does not own) can't write there and
 // shares the folder with every user: it keeps them in the user's data folder, per copy.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -17,6 +18,7 @@ struct CopyPlace {
   std::string copyName;       // the executable's file name
   std::string dataHome;       // $XDG_DATA_HOME, or ~/.local/share
   std::string cacheHome;      // $XDG_CACHE_HOME, or ~/.cache
+  mode_t folderMode = S_IFDIR | 0755;  // of programFolder
 };
 
 struct CopyFolders {
@@ -32,8 +34,12 @@ struct CopyFolders {
 // packages install: a copy there is an installed one even for root, who owns them.
 bool isSystemFolder(const std::string& folder);
 
-// installed = in a system folder or in a folder `user` does not own; then files in
-// dataHome/vantor/<copy name> and caches in cacheHome/vantor/<copy name>.
+// installed = in a system folder, or in a folder that fails the test code files pass
+// (trusted_code_file.h: owned by root or `user`, writable by no group and no others), or
+// that `user` does not own; then files in dataHome/vantor/<copy name> and caches in
+// cacheHome/vantor/<copy name>. A copy in a folder others can write to (a sticky /tmp, a
+// group's shared folder) trusts nothing found there: someone else could have put a panic
+// password file or a settings archive in it.
 CopyFolders copyFolders(const CopyPlace& place);
 
 // The running copy's place: its folder and owner, its user, $XDG_DATA_HOME and

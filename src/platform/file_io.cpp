@@ -147,18 +147,11 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
   fd_.reset(fd);
   tempPath_.assign(name.data());
   lockWhole(fd);
-  // mkstemp creates the file private to its owner; keep the target's own mode instead,
-  // or the usual mode of a new file when there is no target yet.
+  // mkstemp creates the file private to its owner (0600, whatever the umask), which a new
+  // file stays: what we write is the user's only. A file that replaces another keeps that
+  // one's mode.
   struct stat st {};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() {

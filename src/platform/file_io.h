@@ -46,7 +46,8 @@ void writeAll(int fd, std::string_view bytes);
 std::uint64_t fileSize(int fd);
 
 // A new file beside `target` that takes the target's place only on commit(): a crash or an
-// error before that leaves the target as it was. The new file keeps the target's mode. It is
+// error before that leaves the target as it was. The new file keeps the target's mode, or is
+// readable by its owner only (0600) when there is no target yet. It is
 // named ".<target's name>.new-XXXXXX" and locked (an open-file-description lock) while it is
 // written, which tells removeAbandonedFiles that its writer is alive.
 class AtomicFile {

@@ -12,28 +12,49 @@
 namespace vantor::platform {
 namespace {
 
-// A real folder (no link) of this user's that no one else can enter or write to.
+// Owned by this user, mode 0700 and a real folder: nobody else can put a file in it.
 bool isPrivateFolder(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 07777) == 0700;
+}
+
+// A folder of our own at `path`: made private when this call creates it; one that was
+// already there must already be private.
+bool makePrivateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);  // whatever the umask
+  return isPrivateFolder(path);
 }
 
 }  // namespace
 
-std::string privateTempFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
+std::string privateFolderFor(const std::string& name) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && *runtime == '/' && isPrivateFolder(runtime)) {
     std::string folder = runtime;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  const std::string folder = tempFolder() + "/vantor-" + std::to_string(::geteuid());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::system_error(errno, std::generic_category(), "Cannot create " + folder);
-  if (!isPrivateFolder(folder))
+  const std::string own = name + "-" + std::to_string(::geteuid());
+  const std::string shared = tempFolder() + "/" + own;
+  if (makePrivateFolder(shared)) return shared;
+  try {
+    const std::string config = appDataFolder();
+    ensureFolder(config);
+    if (makePrivateFolder(config + "/" + own)) return config + "/" + own;
+  } catch (const std::exception&) {
+    // No configuration folder either: no private folder.
+  }
+  return {};
+}
+
+std::string privateTempFolder() {
+  std::string folder = privateFolderFor("vantor");
+  if (folder.empty())
     throw std::system_error(EACCES, std::generic_category(),
-                            folder + " is not a private folder of this user's");
+                            "No private folder of this user's: " + tempFolder() + "/vantor-" +
+                                std::to_string(::geteuid()) +
+                                " belongs to someone else or others can reach it");
   return folder;
 }
 

@@ -7,10 +7,14 @@
 
 namespace vantor::platform {
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user's that no one else
-// may write to; else "vantor-<user id>" in the temporary folder, created with mode 0700 when
-// missing. Throws std::system_error when that folder can't be made, or is not a folder of
-// this user's that only this user can enter.
+// The first of these folders that is the user's own and private to them (owned by the user,
+// mode 0700, not a symbolic link): $XDG_RUNTIME_DIR; the folder <temporary folder>/<name>-<uid>,
+// made when missing; the folder <name>-<uid> in the user's configuration folder, made when
+// missing. Another user can create the second one first (the temporary folder is everyone's),
+// but never the third. Empty when no folder qualifies.
+std::string privateFolderFor(const std::string& name);
+
+// privateFolderFor("vantor"). Throws std::system_error when no folder qualifies.
 std::string privateTempFolder();
 
 }  // namespace vantor::platform

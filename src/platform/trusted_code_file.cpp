@@ -30,7 +30,11 @@ std::string distrustReason(const CodeFileFacts& facts, uid_t user) {
   if (std::string reason = ownerAndModeReason("the file", facts.fileOwner, facts.fileMode, user);
       !reason.empty())
     return reason;
-  return ownerAndModeReason("its folder", facts.folderOwner, facts.folderMode, user);
+  return folderDistrustReason(facts.folderOwner, facts.folderMode, user);
+}
+
+std::string folderDistrustReason(uid_t owner, mode_t mode, uid_t user) {
+  return ownerAndModeReason("its folder", owner, mode, user);
 }
 
 TrustedCodeFile::TrustedCodeFile(const std::string& path) {

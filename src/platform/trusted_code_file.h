@@ -22,6 +22,9 @@ struct CodeFileFacts {
 // a regular file in a folder, both owned by root or `user`, neither writable by group or
 // others.
 std::string distrustReason(const CodeFileFacts& facts, uid_t user);
+// The part of that test for the folder alone: owned by root or `user`, writable by no group
+// and no others. Files found in a folder that fails it are no more trusted than code.
+std::string folderDistrustReason(uid_t owner, mode_t mode, uid_t user);
 
 // A code file opened for loading: `descriptor` is the checked file (load it through
 // `loadPath`, /proc/self/fd/N, so what was checked is what is loaded); -1 with `reason` when

@@ -108,4 +108,12 @@ void ensureFolder(const std::string& folder) {
     throw std::system_error(errno, std::generic_category(), "cannot create folder " + folder);
 }
 
+void ensurePrivateFolder(const std::string& folder) {
+  ensureFolder(folder);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077))
+    ::chmod(folder.c_str(), st.st_mode & 07700);
+}
+
 }  // namespace vantor::platform

@@ -24,5 +24,8 @@ std::string programFolder();
 // Creates `folder` and any missing parents (mode 0700 for new ones); throws
 // std::system_error when that fails.
 void ensureFolder(const std::string& folder);
+// ensureFolder, then a folder of this user's that others may enter or read (one an older
+// copy made under the umask) is narrowed to its owner.
+void ensurePrivateFolder(const std::string& folder);
 
 }  // namespace vantor::platform

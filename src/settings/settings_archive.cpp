@@ -9,6 +9,9 @@ OpenSettingsArchive::OpenSettingsArchive(archive::ArchiveStore& store, const std
     : store_(store) {
   store_.FileName = path;
   store_.Password = build::kSettingsPassword;
+  // The copy's own settings (site addresses, login notes) are its user's only, also when an
+  // older copy left the file readable to others.
+  store_.maxFileMode = 0600;
   store_.OpenStore();
   open_ = true;
 }

@@ -8,6 +8,7 @@
 #include "shell/command_line.h"
 #include "shell/engine_warm_up.h"
 #include "shell/graphics_setup.h"
+#include "shell/installed_qt_paths.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
 #include "shell/tooltip_timing.h"
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
   }
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
+  vantor::shell::keepQtToInstalledFolders();
   vantor::shell::GraphicsSetup graphics;
   vantor::shell::VantorApplication app(argc, argv);
+  if (const std::string problem = vantor::shell::qtFoldersProblem(); !problem.empty()) {
+    std::fprintf(stderr, "%s: refusing to start: %s\n", name.c_str(), problem.c_str());
+    return 1;
+  }
   graphics.applicationCreated();
   QApplication::setApplicationName(QStringLiteral("Vantor"));
   vantor::shell::installTooltipTiming(app);

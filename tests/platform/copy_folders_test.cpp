@@ -39,3 +39,36 @@ TEST(CopyFolders, PortableBesideItselfInstalledInTheUsersDataFolder) {
     EXPECT_EQ(folders.cache, c.installed ? cache + "/vantor/acme" : "");
   }
 }
+
+// A folder others can write to is no place for files the copy trusts (its panic password,
+// its settings): another user could have put them there first. Such a copy keeps its files
+// where an installed one does, even when its user owns the folder.
+TEST(CopyFolders, AFolderOthersCanWriteToIsNotTheCopysOwn) {
+  constexpr uid_t user = 1000;
+  constexpr uid_t root = 0;
+  const std::string data = "/home/u/.local/share";
+  struct Case {
+    const char* what;
+    std::string folder;
+    uid_t owner;
+    uid_t runBy;
+    mode_t mode;
+    bool installed;
+  } cases[] = {
+      {"the user's private folder", "/home/u/apps", user, user, 0700, false},
+      {"readable by all, writable by its owner", "/home/u/apps", user, user, 0755, false},
+      {"a group's shared folder", "/srv/team", user, user, 02775, true},
+      {"writable by everyone", "/home/u/drop", user, user, 0777, true},
+      {"the sticky temporary folder, run by root", "/tmp", root, root, 01777, true},
+      {"the sticky temporary folder", "/tmp", root, user, 01777, true},
+      {"the user's own sticky folder", "/home/u/shared", user, user, 01777, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyPlace place{c.folder, c.owner, c.runBy, "acme", data, "/home/u/.cache"};
+    place.folderMode = S_IFDIR | c.mode;
+    const CopyFolders folders = copyFolders(place);
+    EXPECT_EQ(folders.installed, c.installed);
+    EXPECT_EQ(folders.files, c.installed ? data + "/vantor/acme" : c.folder);
+  }
+}

@@ -134,7 +134,9 @@ TEST(StoredLength, WritesDigitsAndCrLfReplacingTheFile) {
 }
 
 // The download goes to a folder only this user can reach: the runtime folder, else a
-// private folder of the user's in the temporary folder, never the shared folder itself.
+// private folder of the user's in the temporary folder, never the shared folder itself. When
+// another user took that folder's name first, the check moves to a private folder in the
+// configuration folder, as the single-instance lock does, instead of failing at every exit.
 TEST(ExitCheckFiles, PrivateTemporaryAndApplicationDataFolders) {
   TempDir dir;
   auto saved = [](const char* name) { return std::getenv(name) ? std::getenv(name) : ""; };
@@ -156,10 +158,15 @@ TEST(ExitCheckFiles, PrivateTemporaryAndApplicationDataFolders) {
   const ExitCheckFiles notInShared = exitCheckFiles();
   unsetenv("XDG_RUNTIME_DIR");
   const ExitCheckFiles inTemp = exitCheckFiles();
-  // Someone else's folder (here: one others may write to) in its place is refused.
+  // Someone else's folder (here: one others may write to) in its place is not used.
   const std::string privateFolder = dir.file("tmp/vantor-" + std::to_string(::geteuid()));
   ASSERT_EQ(::chmod(privateFolder.c_str(), 0777), 0);
-  EXPECT_THROW(exitCheckFiles(), std::system_error);
+  std::optional<ExitCheckFiles> squatted;
+  EXPECT_NO_THROW(squatted = exitCheckFiles());
+  struct stat fallback {};
+  const std::string fallbackFolder = dir.file("config/vantor-" + std::to_string(::geteuid()));
+  EXPECT_EQ(::lstat(fallbackFolder.c_str(), &fallback), 0);
+  EXPECT_EQ(fallback.st_mode & 07777, 0700u);
   restore("TMPDIR", savedTmp);
   restore("XDG_CONFIG_HOME", savedConfig);
   restore("XDG_RUNTIME_DIR", savedRuntime);
@@ -168,6 +175,8 @@ TEST(ExitCheckFiles, PrivateTemporaryAndApplicationDataFolders) {
   EXPECT_EQ(notInShared.download, privateFolder + "/~exitcheck.htm");
   EXPECT_EQ(inTemp.download, privateFolder + "/~exitcheck.htm");
   EXPECT_EQ(inTemp.storedLength, dir.file("config/norlix.update"));
+  ASSERT_TRUE(squatted);
+  EXPECT_EQ(squatted->download, fallbackFolder + "/~exitcheck.htm");
 }
 
 TEST(ExitCheckWindowsPlace, ProgressCentredOnTheMainWindow) {

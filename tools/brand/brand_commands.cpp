@@ -11,31 +11,26 @@
 #include <unistd.h>
 
 #include "archive/appended_archive.h"
-#include "archive/archive_error.h"
 #include "archive/archive_attach.h"
+#include "archive/archive_error.h"
 #include "archive/archive_store.h"
 #include "archive/new_archive.h"
 #include "build_config.h"
+#include "folder_files.h"
+#include "known_entries.h"
+#include "package_texts.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "platform/prefault.h"
 #include "privacy/startup_password.h"
 #include "terminal_input.h"
+#include "terminal_text.h"
 #include "text_entries.h"
 
 namespace fs = std::filesystem;
 
 namespace vantor::brand {
 namespace {
-
-// Reads a file into `buffer`, room reused from file to file; returns the file's bytes.
-std::string_view readWholeFile(const fs::path& path, std::string& buffer) {
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  std::optional<std::string_view> bytes;
-  if (!fd || !(bytes = platform::readFileInto(fd.get(), buffer)))
-    throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
-  return *bytes;
-}
 
 // Opens an existing archive or branded program for reading its entries: without the write
 // lock, so a reader neither waits for a writer nor keeps one out.
@@ -102,13 +97,33 @@ class HeldOutput {
 };
 
 // Why a folder item is left out of the archive, or nothing: hidden files and editor backups
-// are not settings, and the program reads no folders from its archive.
-const char* skipReason(const fs::directory_entry& item) {
+// are not settings, the program reads no folders from its archive, and of other names only
+// those it reads are taken (unless --all-files).
+const char* skipReason(const fs::directory_entry& item, const std::string& ansiName,
+                       const Options& o, const std::string& notesSeed) {
   const std::string name = item.path().filename().string();
   if (name.front() == '.') return "hidden file";
   if (name.back() == '~') return "editor backup";
+  if (item.is_symlink()) return nullptr;  // refused, not skipped
   if (item.is_directory()) return "a folder; a settings archive holds flat files only";
+  if (o.allFiles) return nullptr;
+  if (!o.vault && isPackageIcon(ansiName)) return "the package's icon, for deb";
+  if (!isKnownEntry(ansiName, o.vault, notesSeed))
+    return o.vault ? "not an entry of a login vault"
+                   : "not a file the program reads from its settings";
   return nullptr;
+}
+
+// The notes table seed that branding.txt names (NotesDatabase), in the ANSI code page; empty
+// when the folder has no branding.txt or it names none.
+std::string notesSeedOf(const std::vector<fs::directory_entry>& items, std::string& buffer) {
+  for (const auto& item : items) {
+    const std::string name = item.path().filename().string();
+    if (!archive::sameEntryName(name, "branding.txt")) continue;
+    return brandingValue(textEntryToAnsi(name, readRegularFile(item.path(), buffer)).ansi,
+                         "NotesDatabase");
+  }
+  return {};
 }
 
 const char* appendedResultText(int code) {
@@ -133,23 +148,35 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   std::vector<fs::directory_entry> items(fs::directory_iterator(dir), fs::directory_iterator{});
   std::sort(items.begin(), items.end());
+  std::string buffer;
+  const std::string notesSeed = o.vault ? std::string() : notesSeedOf(items, buffer);
   std::vector<fs::path> files;
   std::vector<std::string> names;  // in the ANSI code page
   for (const auto& item : items) {
-    if (const char* why = skipReason(item)) {
-      err << "pack: skipped " << item.path().filename().string() << " (" << why << ")\n";
-      continue;
-    }
-    if (!item.is_regular_file()) {
-      err << "pack: " << item.path().string() << " is not a regular file; a settings archive holds flat files only\n";
-      return 1;
-    }
     const std::string fileName = item.path().filename().string();
     std::string name;
     try {
       name = platform::utf8ToAnsi(fileName);
     } catch (const platform::CodepageError&) {
-      err << "pack: the file name " << fileName << " can't be stored in " << platform::ansiCodepage() << "\n";
+      // Unless every file is taken, such a name is none the program reads and is skipped.
+      if (o.allFiles && fileName.front() != '.' && fileName.back() != '~') {
+        err << "pack: the file name " << fileName << " can't be stored in "
+            << platform::ansiCodepage() << "\n";
+        return 1;
+      }
+    }
+    if (const char* why = skipReason(item, name, o, notesSeed)) {
+      err << "pack: skipped " << fileName << " (" << why << ")\n";
+      continue;
+    }
+    if (item.is_symlink()) {
+      err << "pack: " << item.path().string()
+          << " is a symbolic link; only regular files are taken\n";
+      return 1;
+    }
+    if (!item.is_regular_file()) {
+      err << "pack: " << item.path().string()
+          << " is not a regular file; a settings archive holds flat files only\n";
       return 1;
     }
     // The program finds entries by name ignoring letter case: of two such files it would
@@ -168,10 +195,9 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
   // archive of that name is replaced whole or not at all.
   archive::NewArchive archive(fs::absolute(o.output).string(), o.password);
   std::vector<std::size_t> sizes;
-  std::string buffer;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string fileName = files[i].filename().string();
-    const std::string_view bytes = readWholeFile(files[i], buffer);
+    const std::string_view bytes = readRegularFile(files[i], buffer);
     std::string_view content = bytes;
     TextEntry text;
     if (isTextEntry(fileName)) {
@@ -208,7 +234,8 @@ int listCommand(const Options& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
   for (const auto& e : store.entries())
-    out << e.header.uncompressedSize << "\t" << platform::ansiToUtf8(e.name) << "\n";
+    out << e.header.uncompressedSize << "\t" << escapeControls(platform::ansiToUtf8(e.name))
+        << "\n";
   return 0;
 }
 

@@ -2,9 +2,7 @@
 // built by dpkg-deb, so the archive format is Debian's own tool's.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,16 +18,21 @@
 #include "archive/archive_attach.h"
 #include "brand_commands.h"
 #include "build_config.h"
+#include "child_process.h"
+#include "folder_files.h"
+#include "icon_check.h"
+#include "package_names.h"
 #include "package_texts.h"
 #include "platform/codepage.h"
 #include "text_entries.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace vantor::brand {
 namespace {
+
+// branding.txt is a few lines; a larger file is no maker's branding.
+constexpr std::size_t kMaxBrandingBytes = 1 << 20;
 
 const char* const kDefaultMaintainer = "Vantor Connector developers <packages@vantor.example.org>";
 const char* const kToolkitHomepage = "https://vantor.example.org/connector";
@@ -51,29 +54,9 @@ void writeFile(const fs::path& path, const std::string& bytes, fs::perms mode = 
   fs::permissions(path, mode);
 }
 
-// Runs a program (no shell) in `folder` with standard output into `outputFile` (or
-// /dev/null); throws when it can't start or fails.
-void run(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& outputFile = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(failed));
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
-}
-
 std::string commandOutput(const std::vector<std::string>& argv, const fs::path& scratch) {
   const fs::path out = scratch / "output";
-  run(argv, scratch, out);
+  runOrThrow(argv, scratch, out);
   std::string text = readFile(out);
   fs::remove(out);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -95,18 +78,6 @@ void reportEngine(const fs::path& program, const fs::path& scratch, std::ostream
     if (line.rfind("Web engine:", 0) == 0) out << line << "\n";
     if (line.rfind("Warning:", 0) == 0) err << "deb: " << line << "\n";
   }
-}
-
-// Width and height of a PNG file from its header; 0 when it is not one.
-std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
-    return {0, 0};
-  auto be32 = [&](std::size_t at) {
-    unsigned v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
 }
 
 // The time of the package: SOURCE_DATE_EPOCH when set, so the same input makes the same
@@ -153,15 +124,22 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deb: " << folder.string() << " is not a folder\n";
     return 1;
   }
-  const std::string branding = platform::ansiToUtf8(textEntryToAnsi("branding.txt", readFile(folder / "branding.txt")).ansi);
+  std::string buffer;
+  const std::string branding = platform::ansiToUtf8(
+      textEntryToAnsi("branding.txt",
+                      readRegularFile(folder / "branding.txt", buffer, kMaxBrandingBytes))
+          .ansi);
   BrandedPackage p;
   p.name = o.packageName;
-  if (p.name.empty()) {
+  const bool fromBookId = p.name.empty();
+  if (fromBookId) {
     p.name = brandingValue(branding, "BookID");
     for (char& c : p.name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
+  const char* const nameSource = fromBookId ? " (BookID in lower case)" : "";
   if (auto problem = packageNameProblem(p.name)) {
-    err << "deb: '" << p.name << "' can't be the package name: " << *problem << "; give one with --package\n";
+    err << "deb: '" << p.name << "'" << nameSource << " can't be the package name: " << *problem
+        << "; give one with --package\n";
     return 2;
   }
   p.version = o.packageVersion.empty() ? build::kPackageVersion : o.packageVersion;
@@ -170,6 +148,10 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   p.toolkitVersion = build::kPackageVersion;
+  if (!isValidUtf8(o.maintainer)) {
+    err << "deb: the maintainer is not UTF-8 text, which a package's control file must be\n";
+    return 2;
+  }
   p.maintainer = o.maintainer.empty() ? kDefaultMaintainer : o.maintainer;
   p.title = brandingValue(branding, "MainTitle");
   if (p.title.empty()) p.title = p.name;
@@ -184,6 +166,11 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   p.icon = "vantor-connector";  // the toolkit's own, unless the brand brings one
 
   Scratch scratch;
+  if (auto taken = packageNameTaken(p.name, fromBookId, scratch.path)) {
+    err << "deb: the package would be named '" << p.name << "'" << nameSource
+        << ", which can't be taken: " << *taken << "; give a free name with --package\n";
+    return 2;
+  }
   const fs::path root = scratch.path / "root";
   p.architecture = commandOutput({"dpkg", "--print-architecture"}, scratch.path);
 
@@ -201,16 +188,20 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   fs::permissions(program, fs::perms(0755));
 
   for (const char* iconFile : {"icon.svg", "icon.png"}) {
-    if (!fs::is_regular_file(folder / iconFile)) continue;
-    const std::string bytes = readFile(folder / iconFile);
+    std::error_code absent;
+    if (!fs::exists(fs::symlink_status(folder / iconFile, absent))) continue;
+    const std::string bytes(readRegularFile(folder / iconFile, buffer, kMaxIconBytes));
     std::string size = "scalable";
     if (iconFile == std::string("icon.png")) {
-      const auto [w, h] = pngSize(bytes);
-      if (w == 0 || w != h) {
-        err << "deb: icon.png is not a square PNG picture; the built-in icon is used\n";
+      const PngCheck png = checkPngIcon(bytes);
+      if (!png.icon) {
+        err << "deb: icon.png is " << png.problem << "; the built-in icon is used\n";
         continue;
       }
-      size = std::to_string(w) + "x" + std::to_string(h);
+      size = std::to_string(png.icon->size) + "x" + std::to_string(png.icon->size);
+    } else if (auto problem = svgIconProblem(bytes)) {
+      err << "deb: icon.svg is " << *problem << "; the built-in icon is used\n";
+      continue;
     }
     writeFile(root / "usr/share/icons/hicolor" / size / "apps" / (p.name + (size == "scalable" ? ".svg" : ".png")), bytes);
     p.icon = p.name;
@@ -221,11 +212,13 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const fs::path doc = root / "usr/share/doc" / p.name;
   writeFile(doc / "copyright", copyrightFile(p));
   writeFile(scratch.path / "changelog", changelog(p));
-  run({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
+  runOrThrow({"gzip", "-9", "-n", "-c", "changelog"}, scratch.path, doc / "changelog.gz");
   fs::permissions(doc / "changelog.gz", fs::perms(0644));
-  // The branded program's manual page is the toolkit's.
-  fs::create_directories(root / "usr/share/man/man1");
-  fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
+  // The branded program's manual page is the toolkit's, whose own name needs no link.
+  if (p.name != "vantor") {
+    fs::create_directories(root / "usr/share/man/man1");
+    fs::create_symlink("vantor.1.gz", root / "usr/share/man/man1" / (p.name + ".1.gz"));
+  }
 
   // The libraries the program links, found by Debian's own tool, which reads a source package's
   // control file: a minimal one in the scratch folder.
@@ -241,7 +234,7 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   for (const auto& item : fs::recursive_directory_iterator(root))
     if (item.is_regular_file() && !item.is_symlink() && item.path().parent_path() != root / "DEBIAN")
       sums.push_back(fs::relative(item.path(), root).string());
-  run(sums, root, scratch.path / "md5sums");
+  runOrThrow(sums, root, scratch.path / "md5sums");
   writeFile(root / "DEBIAN/md5sums", readFile(scratch.path / "md5sums"));
   for (const auto& item : fs::recursive_directory_iterator(root))
     if (item.is_directory() && !item.is_symlink()) fs::permissions(item.path(), fs::perms(0755));
@@ -252,7 +245,8 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
     ::utimensat(AT_FDCWD, item.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
 
   const fs::path output = fs::absolute(o.output);
-  run({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()}, scratch.path);
+  runOrThrow({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()},
+             scratch.path);
   out << "wrote " << o.output << " (" << p.name << " " << p.version << ", depends on vantor-connector "
       << p.toolkitVersion << ")\n";
   return 0;

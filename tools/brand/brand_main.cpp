@@ -29,13 +29,18 @@ struct Command {
 
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
-      {"pack", {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE",
-                "Writes every regular file of DIR as an entry of a new settings archive.\n"
-                "branding.txt, siteinfo.txt and product.des are read as UTF-8 and stored in the\n"
-                "ANSI code page (a file that is not UTF-8 is taken to be in that code page\n"
-                "already); other files are stored unchanged. Hidden files (.*), editor backups\n"
-                "(*~) and folders are skipped with a note; two files whose names differ only in\n"
-                "letter case are refused. An existing ARCHIVE is replaced whole.\n"}},
+      {"pack", {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE [--all-files]",
+                "Writes the files of DIR that the program reads as the entries of a new settings\n"
+                "archive: branding.txt, siteinfo.txt, product.des, mainbanner.jpg, softart.jpg and\n"
+                "the notes table seed that NotesDatabase names with its .dbt memo (with --vault:\n"
+                "master.pwd and siteinfo1.id to siteinfo10.note). Files of other names are skipped\n"
+                "with a note, unless --all-files is given. branding.txt, siteinfo.txt and\n"
+                "product.des are read as UTF-8 and stored in the ANSI code page (a file that is\n"
+                "not UTF-8 is taken to be in that code page already); other files are stored\n"
+                "unchanged. Hidden files (.*), editor backups (*~) and folders are skipped with a\n"
+                "note; symbolic links, FIFOs and other files that are not regular are refused, as\n"
+                "are two files whose names differ only in letter case. An existing ARCHIVE is\n"
+                "replaced whole.\n"}},
       {"attach", {vantor::brand::attachCommand, 2, true, "attach [EXECUTABLE] ARCHIVE -o OUTPUT",
                   "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
                   "from the copy's first byte. Without EXECUTABLE, the unbranded program of the\n"
@@ -48,9 +53,14 @@ const std::map<std::string, Command>& commands() {
                "metadata. NAME is BookID in lower case unless --package gives it; V is the\n"
                "toolkit's version unless given. The package depends on vantor-connector of this\n"
                "version, whose unbranded program is branded unless --program names another.\n"
-               "--maintainer sets the package's maintainer (\"Name <address>\").\n"}},
+               "--maintainer sets the package's maintainer (\"Name <address>\").\n"
+               "A name the toolkit uses, an essential package's, or that of a package dpkg or\n"
+               "apt-cache know (unless it is a branded copy too) is refused: installing the package\n"
+               "would replace that one. So is a BookID starting with \"vantor\".\n"}},
       {"list", {vantor::brand::listCommand, 1, false, "list FILE",
-                "Prints the size and name of every entry of an archive or a branded program.\n"}},
+                "Prints the size and name of every entry of an archive or a branded program, one\n"
+                "entry a line; control characters in a name are shown escaped (\\n, \\x1B, ...)\n"
+                "and a backslash doubled.\n"}},
       {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
                "Writes the bytes of one entry of an archive or branded program to standard output.\n"
                "An entry is checked (size, CRC-32) once it has been read whole: one of up to 1 MiB\n"
@@ -134,8 +144,11 @@ int main(int argc, char** argv) {
       options.program = value("a program");
     } else if (name == "deb" && arg == "--maintainer") {
       options.maintainer = value("a name and address");
+    } else if (name == "pack" && arg == "--all-files") {
+      options.allFiles = true;
     } else if (arg == "--vault") {
       options.password = vantor::build::kVaultPassword;
+      options.vault = true;
     } else if (arg == "--password-file") {
       const std::string file = value("a file");
       if (!readPasswordFile(file, options.password)) {

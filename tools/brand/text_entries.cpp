@@ -15,8 +15,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// Whether the bytes decode as UTF-8, asked of iconv so its rules are the ones the conversion
-// itself applies.
+}  // namespace
+
+// Asked of iconv so its rules are the ones the conversion itself applies.
 bool isValidUtf8(std::string_view text) {
   try {
     platform::convertText(text, "UTF-8", "UTF-32LE");
@@ -25,8 +26,6 @@ bool isValidUtf8(std::string_view text) {
     return false;
   }
 }
-
-}  // namespace
 
 bool isTextEntry(std::string_view fileName) {
   for (std::string_view text : {"branding.txt", "siteinfo.txt", "product.des"})

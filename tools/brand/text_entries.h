@@ -9,6 +9,9 @@ namespace vantor::brand {
 
 bool isTextEntry(std::string_view fileName);
 
+// Whether the bytes decode as UTF-8, by the rules the conversions apply.
+bool isValidUtf8(std::string_view text);
+
 struct TextEntry {
   std::string ansi;       // the text in the ANSI code page
   bool keptAsIs = false;  // the file was not UTF-8 and was taken to be ANSI already
