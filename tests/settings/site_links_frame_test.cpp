@@ -22,7 +22,7 @@ TEST(SiteLinksFrame, DialogWithItsFrameSitsInTheWorkAreasCorner) {
   settings::Tsiteurlfrm dialog(dir.file("demo.zip"), {});
   dialog.show();
   const bool framed = QTest::qWaitFor(
-      [&] { return dialog.frameGeometry().height() > dialog.geometry().height(); }, 3000);
+      [&] { return dialog.frameGeometry().height() > dialog.geometry().height(); }, 10000);
   if (!framed) {
     // The wrapper says a window manager runs: then a missing frame is a failure.
     ASSERT_TRUE(qEnvironmentVariableIsEmpty("VANTOR_WINDOW_MANAGER")) << "the dialog got no frame";

@@ -109,7 +109,7 @@ TEST(AboutBox, CentresWithIntegerDivisionAlsoOverASmallerWindow) {
 
 TEST(AboutBox, CreditsEndWhereTheLinkToTheMakersToolBegins) {
   initShellAssets();
-  shell::Taboutfrm box({"T", "S", "1.0", "C"}, QRect(0, 0, 790, 585), nullptr);
+  shell::Taboutfrm box({"T", "S", "1.0", "C", ""}, QRect(0, 0, 790, 585), nullptr);
   box.show();
   auto* credits = box.findChild<QLabel*>(QStringLiteral("Label1"));
   auto* link = box.findChild<QLabel*>(QStringLiteral("Label2"));

@@ -60,7 +60,7 @@ const WindowCase kWindows[] = {
     {"about box",
      [](BrandedCopy&, vault::VaultSession&) -> std::unique_ptr<QWidget> {
        return std::make_unique<shell::Taboutfrm>(
-           shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker"}, QRect(0, 0, 790, 585), nullptr);
+           shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker", "Web engine: Qt WebEngine 6.4.2"}, QRect(0, 0, 790, 585), nullptr);
      }},
     {"site links editor",
      [](BrandedCopy& c, vault::VaultSession&) -> std::unique_ptr<QWidget> {
