@@ -6,7 +6,8 @@
 #   bash scripts/debian-root.sh RELEASE [COMMAND...]
 # RELEASE is 13 (trixie: Qt 6.8) or 13-backports (trixie with trixie-backports' Qt: 6.10).
 # Without COMMAND it prints the root's folder. With COMMAND it runs it inside the root as
-# root, in the source tree (mounted at /src), with a private /tmp, and leaves no mount behind.
+# root, in the source tree (mounted at /vantor-src), with a private /tmp, and leaves no mount
+# behind.
 # Roots live in $VANTOR_ROOTS (default /var/cache/vantor-roots). Needs root.
 set -euo pipefail
 
@@ -98,8 +99,11 @@ enter='
 set -euo pipefail
 root=$1 src=$2 packages=$3
 shift 3
-mkdir -p "$root/src" "$root/var/cache/apt/archives"
-mount --bind "$src" "$root/src"
+# The root is a mount point of its own, as / is on a machine (tests change mounts under it),
+# and the tree is at a path no library names in its strings (unlike /src).
+mount --bind "$root" "$root"
+mkdir -p "$root/vantor-src" "$root/var/cache/apt/archives"
+mount --bind "$src" "$root/vantor-src"
 mount --bind "$packages" "$root/var/cache/apt/archives"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
@@ -110,6 +114,6 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 exec chroot "$root" /usr/bin/env -i \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
-  /bin/bash -c "cd /src && exec \"\$@\"" bash "$@"
+  /bin/bash -c "cd /vantor-src && exec \"\$@\"" bash "$@"
 '
 exec unshare --mount --propagation private -- bash -c "$enter" bash "$root" "$source_tree" "$packages" "$@"

@@ -15,6 +15,10 @@ phase packages "$start"
 echo "test-in-root.sh: Qt WebEngine $(dpkg-query -W -f='${Version}' qt6-webengine-dev)"
 
 start=$SECONDS
+# A build folder of another source folder (the tree was mounted elsewhere before) starts afresh.
+if [ -f /build/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" /build/CMakeCache.txt; then
+  rm -rf /build
+fi
 cmake -S . -B /build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_BENCHMARKS=OFF >/dev/null
 cmake --build /build -j"$(nproc)"
 phase build "$start"
