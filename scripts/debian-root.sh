@@ -38,13 +38,8 @@ mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sour
 mirror=${mirror:-http://deb.debian.org/debian}
 security=${mirror%/debian}/debian-security
 
-ensure_tool() {
-  command -v "$1" >/dev/null 2>&1 && return
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$2" >/dev/null
-}
-
 make_root() {
-  ensure_tool debootstrap debootstrap
+  bash "$source_tree/scripts/install-deps.sh" --roots >&2
   local fresh=$root.new
   rm -rf "$fresh"
   echo "debian-root.sh: making $root ($suite from $mirror)" >&2

@@ -20,7 +20,6 @@ if [ "${1:-}" = --debian ]; then
     13-backports) suite=trixie-backports ;;
     *) echo "package.sh: unknown release '$release' (13 or 13-backports)" >&2; exit 2 ;;
   esac
-  bash scripts/install-deps.sh --roots
   exec bash scripts/debian-root.sh "$release" env VANTOR_PACKAGE_BUILD=/build-package \
     VANTOR_DIST="dist/$suite" bash scripts/package.sh
 fi

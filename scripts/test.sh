@@ -13,7 +13,6 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = --debian ]; then
   release=${2:?usage: bash scripts/test.sh --debian 13|13-backports}
-  bash scripts/install-deps.sh --roots
   phase_start=$SECONDS
   bash scripts/debian-root.sh "$release" >/dev/null
   echo "test.sh: Debian $release root ready in $((SECONDS - phase_start)) s"
