@@ -20,10 +20,15 @@ PermissionQuestions::Step PermissionQuestions::add(const PermissionQuestion& que
 }
 
 std::optional<PermissionQuestion> PermissionQuestions::next() {
-  open_.reset();
-  if (waiting_.empty()) return std::nullopt;
-  open_.emplace(std::move(waiting_.front()));
+  if (waiting_.empty()) {
+    open_.reset();
+    return std::nullopt;
+  }
+  // The waiting question moves into the open one's place (swapped, not reassigned: gcc 14
+  // warns falsely about an optional reassigned right after its reset).
+  std::optional<PermissionQuestion> following(std::move(waiting_.front()));
   waiting_.pop_front();
+  open_.swap(following);
   return open_;
 }
 
