@@ -1,5 +1,5 @@
-# The toolkit package's version: the project's, marked with the system release and the Qt it
-# is built for (1.0.0+deb12.qt6.4). Packages built for several releases can then be served
+# The toolkit package's version: the project's, marked with the system release and the Qt
+# WebEngine it is built for (1.0.0+deb12.qt6.4, 1.0.0+deb13.qt6.10). Packages built for several releases can then be served
 # side by side from one apt repository (their files differ, so their versions must), a
 # newer release's package is the newer version, and a branded package depends on the
 # toolkit built for its own release.
@@ -16,9 +16,15 @@ if(EXISTS /etc/os-release)
     set(mark "+${os_id}${os_version}")
   endif()
 endif()
-if(Qt6_VERSION)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_packages.cmake)
+if(VANTOR_ENGINE_MINOR_VERSION)
+  string(APPEND mark ".qt${VANTOR_ENGINE_MINOR_VERSION}")
+elseif(Qt6_VERSION)
   string(APPEND mark ".qt${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
 endif()
 string(REGEX REPLACE "^\\.qt" "+qt" mark "${mark}")
-set(VANTOR_PACKAGE_VERSION "${PROJECT_VERSION}${mark}" CACHE STRING
-    "Version of the toolkit package (and the default of branded packages)")
+set(VANTOR_PACKAGE_VERSION "" CACHE STRING
+    "Version of the toolkit package and default of branded ones (empty: the project's, marked)")
+if(NOT VANTOR_PACKAGE_VERSION)
+  set(VANTOR_PACKAGE_VERSION "${PROJECT_VERSION}${mark}")
+endif()

@@ -56,19 +56,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # - libcurl, which the exit-time news check loads only when it first goes online
 #   (src/update/curl_library.cpp): the dependency its package's shlibs file gives
 #   (libcurl4 on Debian 12, libcurl4t64 on Debian 13);
-# - the Qt WebEngine minor version the module was built for, as an upper bound: between
-#   minor versions the engine's API and its keeping of permission answers change, and the
-#   module only knows the one it was built with. The package of one release then doesn't
-#   install on another that has a different Qt WebEngine.
-function(vantor_owning_package file out)
-  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
-  string(REGEX MATCH "^[^ ,]+" owner "${owner}")
-  string(REGEX REPLACE ":$" "" owner "${owner}")
-  if(failed OR NOT owner)
-    set(owner "")
-  endif()
-  set(${out} "${owner}" PARENT_SCOPE)
-endfunction()
+# - the Qt WebEngine minor version the module was built with (the installed package's, see
+#   debian_packages.cmake): between minor versions the engine's API and its keeping of
+#   permission answers change, and the module only knows the one it was built with. The
+#   package of one release then doesn't install on another with a different Qt WebEngine.
 set(package_depends "")
 vantor_owning_package(/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libcurl.so.4 curl_package)
 if(curl_package)
@@ -80,14 +71,13 @@ if(curl_package)
 ?libcurl 4 " "" curl_depends "${curl_shlibs}")
   list(APPEND package_depends "${curl_depends}")
 endif()
-if(TARGET Qt6::WebEngineCore)
-  get_target_property(engine_library Qt6::WebEngineCore LOCATION)
-  vantor_owning_package("${engine_library}" engine_package)
-  if(engine_package)
-    string(REGEX REPLACE ":.*" "" engine_package "${engine_package}")
-    math(EXPR next_minor "${Qt6WebEngineCore_VERSION_MINOR} + 1")
-    list(APPEND package_depends "${engine_package} (<< ${Qt6WebEngineCore_VERSION_MAJOR}.${next_minor}~)")
-  endif()
+if(VANTOR_ENGINE_PACKAGE)
+  string(REPLACE "." ";" engine_parts "${VANTOR_ENGINE_MINOR_VERSION}")
+  list(GET engine_parts 0 engine_major)
+  list(GET engine_parts 1 engine_minor)
+  math(EXPR next_minor "${engine_minor} + 1")
+  list(APPEND package_depends "${VANTOR_ENGINE_PACKAGE} (>= ${engine_major}.${engine_minor}~)"
+                              "${VANTOR_ENGINE_PACKAGE} (<< ${engine_major}.${next_minor}~)")
 endif()
 list(JOIN package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # vantor-brand deb asks dpkg-shlibdeps for a branded program's libraries.
