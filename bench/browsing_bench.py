@@ -214,8 +214,9 @@ class Program:
 
 
 class Bench:
-    def __init__(self, build, work, server, screen):
+    def __init__(self, build, work, server, screen, branding=()):
         self.build, self.work, self.server, self.screen = build, work, server, screen
+        self.branding = list(branding)  # extra branding.txt lines of our copy (a trial setting)
         self.copy = self.make_copy()
         self.targets = {}  # settled colour of each program's watched pixel
         self.program_env = {}  # extra environment of our program only
@@ -225,7 +226,7 @@ class Bench:
         brand = os.path.join(self.work, "brand")
         os.makedirs(brand)
         with open(os.path.join(brand, "branding.txt"), "w") as f:
-            f.write("BookID=bench\r\nEnableStartButton=NO\r\n")
+            f.write("BookID=bench\r\nEnableStartButton=NO\r\n" + "".join(line + "\r\n" for line in self.branding))
         with open(os.path.join(brand, "siteinfo.txt"), "w") as f:
             for n in range(1, SITES + 1):
                 f.write(f"Site{n}url={self.server.url(n)}\r\nSite{n}text=Site {n}\r\n")
@@ -354,6 +355,8 @@ def main():
     parser.add_argument("--no-chromium", action="store_true")
     parser.add_argument("--program-env", action="append", default=[], metavar="NAME=VALUE",
                         help="run our program with this in its environment (a trial setting)")
+    parser.add_argument("--branding", action="append", default=[], metavar="KEY=VALUE",
+                        help="give our copy this branding.txt line too (ScriptJIT=Yes, say)")
     parser.add_argument("--against", metavar="BUILD_DIR",
                         help="launch the program of this build too, alternated with ours")
     args = parser.parse_args()
@@ -362,7 +365,7 @@ def main():
     work = tempfile.mkdtemp(prefix="vantor-browsing-bench-")
     try:
         server, screen = Server(), Screen()
-        bench = Bench(os.path.abspath(args.build), work, server, screen)
+        bench = Bench(os.path.abspath(args.build), work, server, screen, args.branding)
         bench.program_env = dict(item.split("=", 1) for item in args.program_env)
         other = None
         if args.against:

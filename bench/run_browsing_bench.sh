@@ -6,7 +6,7 @@
 # build/), and the bench packages (python3-xlib; chromium for the Chromium figures):
 # bash scripts/install-deps.sh --bench.
 #   bash bench/run_browsing_bench.sh [--build BUILD_DIR] [--runs N] [--no-chromium]
-#                                     [--program-env NAME=VALUE] [--against BUILD_DIR]
+#                                     [--program-env NAME=VALUE] [--branding KEY=VALUE] [--against BUILD_DIR]
 # BENCH_DISPLAY=N picks the virtual display's number (default 97), so that two runs on one
 # machine don't share a display.
 set -euo pipefail
