@@ -75,7 +75,9 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
         [this](const std::string& a) { openOutside(a); });
   // The thirteen browsers ask the user about devices and notifications; no other does.
   for (EmbeddedBrowser* browser : allBrowsers()) {
-    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); });
+    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); },
+                                 [this, browser] { return browserSiteName(browser); });
+    connect(browser, &EmbeddedBrowser::pageDialogShown, this, &SitePages::pageDialogShown);
     connect(browser, &EmbeddedBrowser::sitePermissionsRequested, this,
             [this, browser] { openSitePermissions(browser); });
   }

@@ -55,10 +55,12 @@ class EmbeddedBrowser : public QWidget {
                           std::function<void(const std::string& address)> openOutside);
 
   // The page's requests for devices and notifications are put to the user, their answers
-  // kept in `permissions` (made when first needed); none while `questionsHeld` says so.
-  // Without this, every request is refused unasked. Set before the first navigation.
+  // kept in `permissions` (made when first needed); none while `questionsHeld` says so. The
+  // questions name the site by `siteName`, when given. Without this, every request is
+  // refused unasked. Set before the first navigation.
   void setPermissionAsking(std::function<PermissionStore*()> permissions,
-                           std::function<bool()> questionsHeld);
+                           std::function<bool()> questionsHeld,
+                           std::function<QString()> siteName = {});
   // Drops the engine's own record of an answer, after the user forgot it.
   void forgetPermission(const std::string& origin, PagePermission permission);
 
@@ -115,6 +117,8 @@ class EmbeddedBrowser : public QWidget {
   void sitePermissionsRequested();
   // The page went full screen, or came back.
   void fullScreenChanged(bool on);
+  // A dialog of the page's came up (a permission question), over the browser's window.
+  void pageDialogShown(QWidget* dialog);
 
  private:
   WebView& ensureView();
@@ -139,6 +143,7 @@ class EmbeddedBrowser : public QWidget {
   std::function<void(const std::string&)> openOutside_;
   std::function<PermissionStore*()> permissions_;
   std::function<bool()> questionsHeld_;
+  std::function<QString()> siteName_;
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops

@@ -50,19 +50,28 @@ TEST(PermissionQuestionDialog, KeysBlockUnlessAllowIsChosen) {
       {{Qt::Key_Tab, Qt::Key_Space}, QDialog::Accepted},
   };
   for (const Case& c : cases) {
-    browsing::PermissionQuestionDialog dialog(QStringLiteral("mail.test"), PagePermission::Camera);
+    browsing::PermissionQuestionDialog dialog(QStringLiteral("Mail"), QStringLiteral("https://mail.test"),
+                                              PagePermission::Camera);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
     EXPECT_EQ(QApplication::focusWidget(), button(&dialog, "permissionblock"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
-              QStringLiteral("mail.test wants to use your camera."));
+              QStringLiteral("Mail (https://mail.test) wants to use your camera."));
     for (const QPushButton* b : dialog.findChildren<QPushButton*>())
       EXPECT_FALSE(b->accessibleName().isEmpty());
     for (Qt::Key key : c.keys) QTest::keyClick(QApplication::focusWidget(), key);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
     EXPECT_EQ(dialog.result(), c.result) << c.keys.size() << " keys, first " << c.keys[0];
   }
+}
+
+// A page of no site is named by its origin alone.
+TEST(PermissionQuestionDialog, OriginAloneWithoutASite) {
+  browsing::PermissionQuestionDialog dialog(QString(), QStringLiteral("https://xn--mil-ula.test:8443"),
+                                            PagePermission::Location);
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
+            QStringLiteral("https://xn--mil-ula.test:8443 wants to know your location."));
 }
 
 // The site pages with their controls and a copy's files, without loading any page.
