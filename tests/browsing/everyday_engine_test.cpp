@@ -107,6 +107,41 @@ TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
   EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector('p').textContent")), "slides");
 }
 
+// Entering full screen says how to leave. After Escape the page can't go back by itself,
+// here the moment it is out; a new click of the user's on it can.
+TEST_F(SiteBrowserTest, FullScreenSaysHowToLeaveAndEscapeHolds) {
+  server.routeBytes(
+      "/home",
+      html("<button id=b style='width:300px;height:80px' "
+           "onclick='document.documentElement.requestFullscreen()'>big</button>"
+           "<script>window.tries = 0; document.onfullscreenchange = function() {"
+           "  if (document.fullscreenElement) return;"
+           "  window.tries++; document.documentElement.requestFullscreen().catch(function() {});"
+           "};</script>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QWebEnginePage* const shown = page();
+  clickCorner();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
+  QWidget* full = browser.fullScreenWindow();
+  auto* notice = full->findChild<QLabel*>(QStringLiteral("fullscreennotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("Press Esc to leave full screen"));
+  EXPECT_TRUE(full->rect().contains(notice->geometry()));
+
+  QTest::keyClick(full, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.isFullScreen(); }, kEngineTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return evaluate(shown, QStringLiteral("window.tries")) == QStringLiteral("1"); },
+      kEngineTimeoutMs))
+      << "the page never asked again";
+  QTest::qWait(1000);
+  EXPECT_FALSE(browser.isFullScreen()) << "back in full screen without the user";
+
+  clickCorner();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
+}
+
 // window.print() reaches the printer dialog once, even when the page asks again while the
 // dialog is open, and the page's text comes out in the PDF.
 TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
