@@ -41,7 +41,8 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
   notifications_ = new SiteNotifications(
       {[this]() -> const PermissionStore* { return sitePermissions(); },
        [this] { return panicActive(); },
-       [this](const std::string& origin) { return notificationSite(origin); }},
+       [this](const std::string& origin) { return notificationSite(origin); },
+       {}},  // the system's steady clock
       nullptr, this);
   // The desktop's notification service is reached once browsing starts, not before the start
   // page shows.
