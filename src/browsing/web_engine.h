@@ -80,8 +80,8 @@ struct WebViewHooks {
   std::function<bool()> questionsHeld;
   // What the user calls the page's site (its button's text), for the questions it asks.
   std::function<QString()> siteName;
-  // A dialog of the page's came up over the program's window (a permission question): the
-  // program's keys that must work above it (the panic key) are added to it.
+  // A dialog of the page's came up over the program's window (a permission question, a
+  // script box): the program's keys that must work above it (the panic key) are added to it.
   std::function<void(QWidget* dialog)> pageDialogShown;
 };
 

@@ -117,7 +117,8 @@ class EmbeddedBrowser : public QWidget {
   void sitePermissionsRequested();
   // The page went full screen, or came back.
   void fullScreenChanged(bool on);
-  // A dialog of the page's came up (a permission question), over the browser's window.
+  // A dialog of the page's came up (a permission question, a script box), over the
+  // browser's window.
   void pageDialogShown(QWidget* dialog);
 
  private:

@@ -393,6 +393,37 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
   held = false;
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('4'))")), QStringLiteral("true"));
   EXPECT_EQ(shown, 1);
+
+  // Out of sight (another site in front), the page shows no box over the one in front.
+  browser.hide();
+  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
+            QStringLiteral("false,"));
+  EXPECT_EQ(shown, 1);
+  browser.show();
+  EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('8'))")), QStringLiteral("true"));
+  EXPECT_EQ(shown, 2);
+}
+
+// A page that reloads itself after each box keeps its count: the fourth box offers the
+// stop, and once it is taken the reloaded page's boxes stay stopped.
+TEST_F(SiteBrowserTest, ScriptBoxesCountAcrossThePagesOwnReloads) {
+  server.routeBytes("/home", html("<script>setTimeout(function() {"
+                                  "  alert('again'); location.reload(); }, 50);</script>"));
+  std::vector<bool> offered;  // per box: whether it offered the stop
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* stop = modal->findChild<QCheckBox*>(QStringLiteral("scriptdialogstop"));
+    offered.push_back(stop != nullptr);
+    if (stop) stop->setChecked(true);
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return offered.size() >= 4; }, kEngineTimeoutMs))
+      << offered.size() << " boxes";
+  EXPECT_EQ(offered, (std::vector<bool>{false, false, false, true}));
+  const int loads = requestsFor("/home");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/home") >= loads + 3; }, kEngineTimeoutMs));
+  EXPECT_EQ(offered.size(), 4u) << "a reloaded page's boxes showed again";
 }
 
 }  // namespace

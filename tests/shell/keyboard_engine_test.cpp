@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <set>
 
 #include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
@@ -273,4 +274,38 @@ TEST_F(Keyboard, BarAndPanicKeyWorkOverAPermissionQuestion) {
   press("F12");
   EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
+}
+
+// A site's script box takes the keyboard, but not the panic key: it works from the box, and
+// the box goes, dismissed, with the page it hides. (The box waits in a loop of its own: the
+// watcher's timer acts while it is up.)
+TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
+  std::set<QWidget*> boxes;
+  bool pressed = false;
+  ModalWatcher watcher(
+      [&](QWidget* modal) {
+        if (modal->objectName() != QLatin1String("scriptalert")) return true;
+        boxes.insert(modal);
+        if (QApplication::activeWindow() != modal) {
+          modal->activateWindow();
+          return false;
+        }
+        if (!pressed) {
+          pressed = true;
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        }
+        return false;  // the box must go by itself
+      },
+      10000);
+  QString answer;
+  browser->view()->page()->runJavaScript(QStringLiteral("alert('hello'); 'answered';"),
+                                         [&](const QVariant& v) { answer = v.toString(); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }, kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer == QLatin1String("answered"); }, kLoadTimeoutMs));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(watcher.givenUp, 0) << "the box stayed up over the decoy";
 }
