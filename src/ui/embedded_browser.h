@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "browsing/navigation_guard.h"
@@ -96,6 +97,9 @@ class EmbeddedBrowser : public QWidget {
   void useSiteTools(SiteTools* tools);
   // Prints the page through the printer dialog, unless a print is under way already.
   void print();
+  // The page's own print() (a script's): not while the page is out of sight, and after the
+  // user cancelled the printer dialog, not until the user acts on the page again.
+  void printForPage();
   // Opens the find bar; the next or previous match of its text.
   void openFind();
   void findAgain(bool backward);
@@ -154,6 +158,7 @@ class EmbeddedBrowser : public QWidget {
   QWidget* zoomBadge_ = nullptr;
   QString zoomHost_;            // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
+  std::optional<quint64> printCancelledAt_;  // the user's input count at a cancelled page print
 };
 
 }  // namespace vantor::browsing

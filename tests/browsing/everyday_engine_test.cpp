@@ -179,6 +179,32 @@ TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
   EXPECT_FALSE(tools.printing());
 }
 
+// A page calling print() in a loop gets one dialog: after a Cancel its print() is not heard
+// until the user acts on the page again. Out of sight, a page's print() brings up nothing.
+TEST_F(SiteBrowserTest, ACancelledPagePrintWaitsForTheUser) {
+  server.routeBytes("/home", html("<p>bill</p><script>setInterval(function() { print(); }, 50);"
+                                  "</script>"));
+  int dialogs = 0;
+  tools.choosePrinter = [&](QPrinter&, QWidget*) { return ++dialogs, false; };
+  browser.hide();  // another site in front
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 0) << "a page out of sight brought the dialog up";
+
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs == 1; }, kEngineTimeoutMs));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 1) << "the dialog came back after Cancel";
+
+  clickCorner();  // the user acts on the page: its next print() is heard
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs == 2; }, kEngineTimeoutMs));
+  QTest::qWait(1000);
+  EXPECT_EQ(dialogs, 2);
+  // The user's own print is never held back.
+  press(pageInput(), "Ctrl+P");
+  EXPECT_EQ(dialogs, 3);
+}
+
 // The zoom keys and Ctrl+wheel step through the levels; the level is the site's and comes
 // back in the next run, from the copy's file.
 TEST_F(SiteBrowserTest, ZoomKeysStepAndTheSiteKeepsItsLevel) {
