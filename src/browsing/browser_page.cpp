@@ -28,7 +28,8 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, std::function<bool()> takeU
                          PermissionAsking asking, QObject* parent)
     : QWebEnginePage(profile, parent),
       takeUserInput_(std::move(takeUserInput)),
-      held_(asking.held) {
+      held_(asking.held),
+      dialogShown_(asking.dialogShown) {
   connect(this, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) {
             askForHttpLogin(QWebEngineView::forPage(this), url, authenticator);
@@ -63,24 +64,34 @@ bool BrowserPage::startedByUser(NavigationType type) {
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  // The program's own loads for the user, not the page's (its reload is also a Reload).
+  const bool programLoad =
+      (type == NavigationTypeTyped && !fromNewWindow_) ||
+      ((type == NavigationTypeBackForward || type == NavigationTypeReload) && programNavigation_);
   NavigationContext context;
   context.mainFrame = isMainFrame;
   context.redirect = type == NavigationTypeRedirect;
   context.userStarted = !context.redirect && startedByUser(type);
   bool cancel = false;
   emit navigationRequested(url, context, cancel);
+  // The box count of script_dialog_flood.h starts afresh only for the program's loads.
+  if (!cancel && isMainFrame && programLoad && dialogs_) dialogs_->pageLoaded();
   return !cancel;
 }
 
 void BrowserPage::useSiteDialogs() {
   if (dialogs_) return;
-  dialogs_ = std::make_unique<ScriptDialogs>();
-  connect(this, &QWebEnginePage::loadStarted, this, [this] { dialogs_->pageLoaded(); });
+  dialogs_ = std::make_unique<ScriptDialogs>(dialogShown_);
 }
 
-// While the panic button hides the pages, a box naming the site would show over the decoy:
-// the page's boxes are answered as dismissed instead.
-bool BrowserPage::boxesHeld() const { return held_ && held_(); }
+// While the panic button hides the pages, a box naming the site would show over the decoy,
+// and a page out of sight would show one over the site in front: the page's boxes are
+// answered as dismissed instead.
+bool BrowserPage::boxesHeld() const {
+  if (held_ && held_()) return true;
+  const QWebEngineView* view = QWebEngineView::forPage(this);
+  return !view || !view->isVisible() || view->window()->isMinimized();
+}
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
   if (!dialogs_) return QWebEnginePage::javaScriptAlert(securityOrigin, msg);

@@ -30,7 +30,8 @@ class BrowserPage : public QWebEnginePage {
   // The next history move or reload is the program's (its buttons), not the page's.
   void expectProgramNavigation() { programNavigation_ = true; }
   // A site browser's page: its script boxes name the site and can be stopped, and none
-  // shows while `asking.held` says the pages are hidden.
+  // shows while `asking.held` says the pages are hidden or while the page is out of sight
+  // (another site in front): those are answered as dismissed.
   void useSiteDialogs();
 
  signals:
@@ -54,6 +55,7 @@ class BrowserPage : public QWebEnginePage {
   bool programNavigation_ = false;
   std::unique_ptr<ScriptDialogs> dialogs_;  // site browsers only
   std::function<bool()> held_;              // the panic button hides the pages
+  std::function<void(QWidget*)> dialogShown_;  // a box of the page's came up
 };
 
 // Whether a navigation of this type follows from the user's action. The program's own loads

@@ -7,9 +7,11 @@
 
 namespace vantor::browsing {
 
-PermissionQuestionDialog::PermissionQuestionDialog(const QString& host, PagePermission permission,
-                                                   QWidget* parent)
+PermissionQuestionDialog::PermissionQuestionDialog(const QString& siteName, const QString& origin,
+                                                   PagePermission permission, QWidget* parent)
     : QDialog(parent) {
+  // A frame of another origin may ask in a site's page: the user sees both.
+  const QString host = siteName.isEmpty() ? origin : tr("%1 (%2)").arg(siteName, origin);
   setObjectName(QStringLiteral("permissionquestion"));
   setWindowTitle(tr("Site permission"));
   setMinimumWidth(340);

@@ -1,13 +1,16 @@
 #include "browsing/permission_requests.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <map>
+#include <string_view>
 
 #include "browsing/engine_permission.h"
 #include "browsing/permission_question_dialog.h"
@@ -17,9 +20,18 @@
 namespace vantor::browsing {
 namespace {
 
-QString hostOf(const std::string& origin) {
-  const std::string_view host = originHost(origin);
-  return QString::fromLatin1(host.data(), static_cast<int>(host.size()));
+QString latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWebEngineView* viewOf(const QPointer<QWebEnginePage>& page) {
+  return page ? QWebEngineView::forPage(page) : nullptr;
+}
+
+// Whether the user sees the page: its view shown (its site in front, not behind the decoy,
+// the window not hidden in the tray) and its window not minimised.
+bool inSight(const QWebEngineView* view) {
+  return view && view->isVisible() && !view->window()->isMinimized();
 }
 
 // The program's one place where permission questions wait and show, for every page.
@@ -28,14 +40,16 @@ class QuestionDesk {
   struct Request {
     QPointer<QWebEnginePage> page;
     EnginePermissionRequest engine;  // the engine's request, answered through it
-    std::string origin;  // as answers are kept
+    std::string origin;              // as answers are kept
     PagePermission permission;
     PermissionAsking asking;
   };
 
   void ask(Request request) {
     const void* key = request.page.data();
-    switch (questions_.add({key, request.origin, request.permission})) {
+    QWebEngineView* view = viewOf(request.page);
+    if (view) watchSight(view, key);
+    switch (questions_.add({key, request.origin, request.permission}, inSight(view))) {
       case PermissionQuestions::Step::AskNow:
         requests_.insert_or_assign(key, std::move(request));
         if (!show(key)) showNext();
@@ -55,14 +69,71 @@ class QuestionDesk {
   void pageGone(const void* key) {
     requests_.erase(key);
     if (!questions_.dropPage(key)) return;
-    if (dialog_) {
-      QObject::disconnect(dialog_, nullptr, nullptr, nullptr);
-      dialog_->deleteLater();
-    }
+    closeDialog();
+    showNext();
+  }
+
+  void pageLoading(const void* key) { questions_.pageLoading(key); }
+
+  // A page came into sight: its waiting question shows, unless another is open.
+  void pageShown() {
+    if (!questions_.open()) showNext();
+  }
+
+  // A page went out of sight: its open question goes with it, to come back when it is shown.
+  void pageHidden(const void* key) {
+    const std::optional<PermissionQuestion>& open = questions_.open();
+    if (!open || open->page != key) return;
+    closeDialog();
+    questions_.setOpenAside();
     showNext();
   }
 
  private:
+  // Tells the desk when `view` is shown or hidden, once per view.
+  void watchSight(QWebEngineView* view, const void* key) {
+    static constexpr char kWatched[] = "vantorQuestionSightWatched";
+    if (view->property(kWatched).toBool()) return;
+    view->setProperty(kWatched, true);
+    view->installEventFilter(new SightWatcher(this, key, view));
+  }
+
+  class SightWatcher : public QObject {
+   public:
+    SightWatcher(QuestionDesk* desk, const void* key, QObject* parent)
+        : QObject(parent), desk_(desk), key_(key) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) {
+        // After the event is done, so that the view counts as shown.
+        QTimer::singleShot(0, this, [this] {
+          if (inSight(qobject_cast<QWebEngineView*>(parent())))
+            desk_->pageShown();
+          else
+            desk_->pageHidden(key_);
+        });
+      } else if (event->type() == QEvent::Hide) {
+        desk_->pageHidden(key_);
+      }
+      return false;
+    }
+
+   private:
+    QuestionDesk* desk_;
+    const void* key_;
+  };
+
+  bool pageInSight(const void* key) const {
+    const auto it = requests_.find(key);
+    return it != requests_.end() && inSight(viewOf(it->second.page));
+  }
+
+  void closeDialog() {
+    if (!dialog_) return;
+    QObject::disconnect(dialog_, nullptr, nullptr, nullptr);
+    dialog_->hide();
+    dialog_->deleteLater();
+  }
+
   // Shows the question of `key`'s page; false when it was answered without one (an answer
   // remembered meanwhile, questions held) or its page is gone.
   bool show(const void* key) {
@@ -83,14 +154,17 @@ class QuestionDesk {
       requests_.erase(it);
       return false;
     }
-    QWebEngineView* view = QWebEngineView::forPage(r.page);
-    dialog_ = new PermissionQuestionDialog(hostOf(r.origin), r.permission,
+    QWebEngineView* view = viewOf(r.page);
+    dialog_ = new PermissionQuestionDialog(r.asking.siteName ? r.asking.siteName() : QString(),
+                                           latin1(r.origin), r.permission,
                                            view ? view->window() : nullptr);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->setWindowModality(Qt::WindowModal);
+    // Not modal: the bar, the panic key and the other sites stay in use while it is open.
+    dialog_->setWindowModality(Qt::NonModal);
     QObject::connect(dialog_, &QDialog::finished,
                      [this, key](int result) { answered(key, result == QDialog::Accepted); });
-    dialog_->open();
+    dialog_->show();
+    if (r.asking.dialogShown) r.asking.dialogShown(dialog_);
     return true;
   }
 
@@ -117,7 +191,8 @@ class QuestionDesk {
   }
 
   void showNext() {
-    while (const std::optional<PermissionQuestion> next = questions_.next())
+    const auto sight = [this](const void* page) { return pageInSight(page); };
+    while (const std::optional<PermissionQuestion> next = questions_.next(sight))
       if (show(next->page)) return;
   }
 
@@ -181,6 +256,8 @@ void answerPermissionRequests(QWebEnginePage* page, PermissionAsking asking) {
                      [page, asking] { tellRememberedAnswers(page, asking); });
   const void* key = page;
   QObject::connect(page, &QObject::destroyed, [key] { questionDesk().pageGone(key); });
+  QObject::connect(page, &QWebEnginePage::loadStarted, page,
+                   [key] { questionDesk().pageLoading(key); });
   chooseScreenSources(page);
   onPermissionRequested(page, [page, asking](const EnginePermissionRequest& request) {
     answerRequest(page, asking, request);

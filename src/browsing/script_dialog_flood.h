@@ -2,7 +2,9 @@
 // A page's alert, confirm and prompt boxes, counted so that a page can't trap its user in an
 // endless row of them: from the fourth box of a page in a row on, the box offers to stop the
 // page's boxes; once the user takes it, the page's further boxes are answered as dismissed
-// without showing. A new page (any load of the main frame) starts afresh.
+// without showing. The count holds across the loads the page makes itself (a page that
+// reloads after each box can't escape it); a load the program makes for the user (an
+// address, a button, Refresh, Back or Forward) starts afresh.
 
 namespace vantor::browsing {
 
@@ -17,7 +19,7 @@ class ScriptDialogFlood {
   Next nextBox();
   // The user ticked "Don't let this page open more dialogs" on the box just shown.
   void stopBoxes() { stopped_ = true; }
-  // The page was left or loaded again.
+  // The program loaded the browser's page anew for the user.
   void pageLoaded();
 
  private:

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,7 +26,31 @@ QCheckBox* stopOffer(QWidget* parent) {
   return box;
 }
 
+// Dismisses a box when the page it belongs to is hidden.
+class DismissWhenHidden : public QObject {
+ public:
+  DismissWhenHidden(QDialog* box, QWidget* view) : QObject(box), box_(box) {
+    if (view) view->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) box_->reject();
+    return false;
+  }
+
+ private:
+  QDialog* box_;
+};
+
 }  // namespace
+
+int ScriptDialogs::run(QDialog& box, QWidget* view) {
+  new DismissWhenHidden(&box, view);
+  // Shown first, so the panic key can be added to it before it waits for an answer.
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  if (shown_) shown_(&box);
+  return box.exec();
+}
 
 QString ScriptDialogs::stopOfferText() {
   return QCoreApplication::translate("ScriptDialogs", "Don't let this page open more dialogs");
@@ -38,7 +63,7 @@ void ScriptDialogs::alert(QWidget* parent, const QUrl& origin, const QString& me
   box.setObjectName(QStringLiteral("scriptalert"));
   box.setTextFormat(Qt::PlainText);
   if (next == ScriptDialogFlood::Next::ShowWithStopOffer) box.setCheckBox(stopOffer(&box));
-  box.exec();
+  run(box, parent);
   if (box.checkBox() && box.checkBox()->isChecked()) flood_.stopBoxes();
 }
 
@@ -50,7 +75,7 @@ bool ScriptDialogs::confirm(QWidget* parent, const QUrl& origin, const QString& 
   box.setObjectName(QStringLiteral("scriptconfirm"));
   box.setTextFormat(Qt::PlainText);
   if (next == ScriptDialogFlood::Next::ShowWithStopOffer) box.setCheckBox(stopOffer(&box));
-  const bool ok = box.exec() == QMessageBox::Ok;
+  const bool ok = run(box, parent) == QMessageBox::Ok;
   if (box.checkBox() && box.checkBox()->isChecked()) flood_.stopBoxes();
   return ok;
 }
@@ -79,7 +104,7 @@ bool ScriptDialogs::prompt(QWidget* parent, const QUrl& origin, const QString& m
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  const bool ok = dialog.exec() == QDialog::Accepted;
+  const bool ok = run(dialog, parent) == QDialog::Accepted;
   if (stop && stop->isChecked()) flood_.stopBoxes();
   if (ok && result) *result = edit->text();
   return ok;

@@ -1,8 +1,10 @@
 #include "browsing/site_notifications.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <algorithm>
+#include <string_view>
 
 #include "browsing/desktop_notifier.h"
 #include "browsing/notification_route.h"
@@ -12,9 +14,20 @@
 namespace vantor::browsing {
 namespace {
 
-// Notifications kept to pass on a click; services that never say a notification went would
-// otherwise make the list grow.
-constexpr std::size_t kMostShown = 50;
+std::int64_t steadyNow() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
+}
+
+// `text` cut to `most` code units, with an ellipsis where something was cut.
+QString cut(const QString& text, std::size_t most) {
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                  static_cast<std::size_t>(text.size()));
+  const std::size_t keep = notificationCut(units, most);
+  if (keep == units.size()) return text;
+  return text.left(static_cast<qsizetype>(keep)) + QChar(0x2026);
+}
 
 }  // namespace
 
@@ -50,10 +63,12 @@ void SiteNotifications::present(PageNotification notification) {
       permissionOrigin(notification.origin.toString(QUrl::FullyEncoded).toStdString());
   const NotificationRoute route = routeNotification(circumstances(origin));
   if (route == NotificationRoute::Nowhere) return;
+  if (!rate_.admit(origin, hooks_.now ? hooks_.now() : steadyNow())) return;
 
   const auto [site, heading] = hooks_.siteOf ? hooks_.siteOf(origin) : std::pair(-1, QString());
-  QString text = notification.title;
-  if (!notification.message.isEmpty()) text += QLatin1Char('\n') + notification.message;
+  QString text = cut(notification.title, kNotificationTitleLength);
+  if (!notification.message.isEmpty())
+    text += QLatin1Char('\n') + cut(notification.message, kNotificationTextLength);
   Shown shown{std::move(notification), origin, {}, site, 0};
   // Untagged ones never replace each other.
   if (!shown.page.tag.isEmpty()) shown.key = origin + ' ' + shown.page.tag.toStdString();
@@ -73,15 +88,39 @@ void SiteNotifications::showOnDesktop(Shown shown, const QString& title, const Q
       shown_.erase(same);
     }
   }
+  if (!replaces) closeOldestBeyondLimit(shown.origin);
+  ++sending_[shown.origin];
   auto pending = std::make_shared<Shown>(std::move(shown));
-  notifier_->notify(QGuiApplication::applicationDisplayName(), title, text, replaces,
-                    [self = QPointer(this), pending, title, text](quint32 id) {
-                      if (self) self->shownOnDesktop(std::move(*pending), id, title, text);
-                    });
+  notifier_->notify(
+      QGuiApplication::applicationDisplayName(), title, text, replaces,
+      [self = QPointer(this), pending, withdrawn = withdrawn_, title, text](quint32 id) {
+        if (self) self->shownOnDesktop(std::move(*pending), id, withdrawn, title, text);
+      });
 }
 
-void SiteNotifications::shownOnDesktop(Shown shown, quint32 id, const QString& title,
-                                       const QString& text) {
+// Room for one more of `origin`'s, counting those on their way: the oldest ones open go.
+void SiteNotifications::closeOldestBeyondLimit(const std::string& origin) {
+  const auto sameOrigin = [&](const Shown& s) { return s.origin == origin; };
+  const int sending = sending_.count(origin) ? sending_.at(origin) : 0;
+  while (std::count_if(shown_.begin(), shown_.end(), sameOrigin) + sending >= kMostOpenPerOrigin) {
+    const auto oldest = std::find_if(shown_.begin(), shown_.end(), sameOrigin);
+    if (oldest == shown_.end()) return;
+    Shown gone = std::move(*oldest);
+    shown_.erase(oldest);
+    if (notifier_) notifier_->close(gone.id);
+    if (gone.page.closed) gone.page.closed();
+  }
+}
+
+void SiteNotifications::shownOnDesktop(Shown shown, quint32 id, quint64 withdrawn,
+                                       const QString& title, const QString& text) {
+  if (const auto it = sending_.find(shown.origin); it != sending_.end() && --it->second <= 0)
+    sending_.erase(it);
+  if (withdrawn != withdrawn_) {  // sent before the panic button was pressed: it goes too
+    if (id != 0 && notifier_) notifier_->close(id);
+    if (shown.page.closed) shown.page.closed();
+    return;
+  }
   if (id == 0) {  // no service took it: the tray, if it may still show
     NotificationCircumstances c = circumstances(shown.origin);
     c.desktopService = false;
@@ -100,10 +139,9 @@ void SiteNotifications::showInTray(Shown shown, const QString& title, const QStr
   balloon_ = std::move(shown);
 }
 
-void SiteNotifications::remember(Shown shown) {
-  shown_.push_back(std::move(shown));
-  if (shown_.size() > kMostShown) shown_.pop_front();
-}
+// Every one is kept until it goes, so the panic button can take it off the desktop; the
+// limit per origin keeps the list short.
+void SiteNotifications::remember(Shown shown) { shown_.push_back(std::move(shown)); }
 
 void SiteNotifications::trayBalloonClicked() {
   if (!balloon_) return;
@@ -132,6 +170,7 @@ void SiteNotifications::desktopClosed(quint32 id) {
 }
 
 void SiteNotifications::withdrawAll() {
+  ++withdrawn_;
   for (Shown& s : shown_) {
     if (notifier_) notifier_->close(s.id);
     if (s.page.closed) s.page.closed();

@@ -3,15 +3,21 @@
 // site's button text, as a desktop notification, or as a balloon of the tray icon where no
 // notification service runs; never while the panic button hides the pages, and only for an
 // origin the user allowed. A click brings the window forward with that site (siteWanted).
+// Each origin gets a few in a while and a few open at once, cut to a readable length
+// (notification_limits.h); the panic button takes every one off the desktop, those the
+// service has not confirmed yet too.
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "browsing/notification_limits.h"
 #include "browsing/notification_route.h"
 #include "browsing/web_engine.h"
 
@@ -30,6 +36,8 @@ class SiteNotifications : public QObject {
     // The site (0 .. 9, or -1 for none of the ten) of a notification of `origin`
     // (permissionOrigin's form), and the heading it shows with.
     std::function<std::pair<int, QString>(const std::string& origin)> siteOf;
+    // A steady clock in milliseconds, for the rate limit; the system's when not given.
+    std::function<std::int64_t()> now;
   };
   // Without a notifier, notifications go to the tray until one is given.
   explicit SiteNotifications(Hooks hooks, DesktopNotifier* notifier = nullptr,
@@ -62,7 +70,9 @@ class SiteNotifications : public QObject {
   NotificationCircumstances circumstances(const std::string& origin) const;
   void showInTray(Shown shown, const QString& title, const QString& text);
   void showOnDesktop(Shown shown, const QString& title, const QString& text);
-  void shownOnDesktop(Shown shown, quint32 id, const QString& title, const QString& text);
+  void shownOnDesktop(Shown shown, quint32 id, quint64 withdrawn, const QString& title,
+                      const QString& text);
+  void closeOldestBeyondLimit(const std::string& origin);
   void desktopClicked(quint32 id);
   void desktopClosed(quint32 id);
   void remember(Shown shown);
@@ -71,6 +81,10 @@ class SiteNotifications : public QObject {
   DesktopNotifier* notifier_ = nullptr;
   std::function<bool(const QString&, const QString&)> trayBalloon_;
   std::deque<Shown> shown_;  // on the desktop, oldest first
+  NotificationRate rate_;
+  std::map<std::string, int> sending_;  // per origin: sent, the service's answer awaited
+  quint64 withdrawn_ = 0;  // how often withdrawAll ran, so a late answer of the service to
+                           // a notification sent before it closes that one
   std::optional<Shown> balloon_;
 };
 

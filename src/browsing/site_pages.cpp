@@ -41,7 +41,8 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
   notifications_ = new SiteNotifications(
       {[this]() -> const PermissionStore* { return sitePermissions(); },
        [this] { return panicActive(); },
-       [this](const std::string& origin) { return notificationSite(origin); }},
+       [this](const std::string& origin) { return notificationSite(origin); },
+       {}},  // the system's steady clock
       nullptr, this);
   // The desktop's notification service is reached once browsing starts, not before the start
   // page shows.
@@ -75,7 +76,9 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
         [this](const std::string& a) { openOutside(a); });
   // The thirteen browsers ask the user about devices and notifications; no other does.
   for (EmbeddedBrowser* browser : allBrowsers()) {
-    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); });
+    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); },
+                                 [this, browser] { return browserSiteName(browser); });
+    connect(browser, &EmbeddedBrowser::pageDialogShown, this, &SitePages::pageDialogShown);
     connect(browser, &EmbeddedBrowser::sitePermissionsRequested, this,
             [this, browser] { openSitePermissions(browser); });
   }

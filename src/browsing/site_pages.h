@@ -131,6 +131,8 @@ class SitePages : public QObject {
   void siteShown(int i);
   // A page went full screen in `window`, which covers the main window and its bar.
   void fullScreenShown(QWidget* window);
+  // A page's dialog came up over the main window (a permission question, a script box).
+  void pageDialogShown(QWidget* dialog);
 
  private:
   // The profile's folder name: the program's file name, BookID and "-web".

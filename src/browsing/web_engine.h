@@ -78,6 +78,11 @@ struct WebViewHooks {
   // While this says so, no permission question shows (the panic button hides the pages):
   // a request that would ask is refused, and nothing is remembered.
   std::function<bool()> questionsHeld;
+  // What the user calls the page's site (its button's text), for the questions it asks.
+  std::function<QString()> siteName;
+  // A dialog of the page's came up over the program's window (a permission question, a
+  // script box): the program's keys that must work above it (the panic key) are added to it.
+  std::function<void(QWidget* dialog)> pageDialogShown;
 };
 
 // A notification a page shows, handed to the program (WebProfile::setNotificationHandler).

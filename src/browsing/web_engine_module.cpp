@@ -173,7 +173,8 @@ class QtWebView : public WebView {
     std::function<bool()> takeInput = std::move(hooks.takeUserInput);
     if (!takeInput) takeInput = [] { return false; };
     page_ = new BrowserPage(profile, std::move(takeInput),
-                            PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld)},
+                            PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld),
+                                             std::move(hooks.siteName), hooks.pageDialogShown},
                             view_);
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to

@@ -36,14 +36,21 @@ void TForm1::buildBrowsers() {
   });
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
-  // A full-screen page covers the bar: its panic key still works there.
-  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [this](QWidget* window) {
+  // A full-screen page covers the bar, and a page's dialog takes the keys from the window:
+  // the panic key still works there.
+  const auto addPanicKey = [this](QWidget* window, const QString& name) {
     for (const BarButtonText& text : barButtonTexts())
       if (qstrcmp(text.objectName, "btnpanic") == 0) {
         auto* panic = new QShortcut(QKeySequence(QString::fromLatin1(text.keys)), window);
-        panic->setObjectName(QStringLiteral("fullscreenpanickey"));
+        panic->setObjectName(name);
         connect(panic, &QShortcut::activated, this, &TForm1::btnpanicClick);
       }
+  };
+  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [addPanicKey](QWidget* window) {
+    addPanicKey(window, QStringLiteral("fullscreenpanickey"));
+  });
+  connect(sitePages_.get(), &browsing::SitePages::pageDialogShown, this, [addPanicKey](QWidget* dialog) {
+    addPanicKey(dialog, QStringLiteral("pagedialogpanickey"));
   });
   for (int i = 0; i < settings::kSiteCount; ++i)
     connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });

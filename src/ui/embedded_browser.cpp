@@ -25,9 +25,11 @@ void EmbeddedBrowser::setNavigationRules(NavigationGuard::Policy policy,
 }
 
 void EmbeddedBrowser::setPermissionAsking(std::function<PermissionStore*()> permissions,
-                                          std::function<bool()> questionsHeld) {
+                                          std::function<bool()> questionsHeld,
+                                          std::function<QString()> siteName) {
   permissions_ = std::move(permissions);
   questionsHeld_ = std::move(questionsHeld);
+  siteName_ = std::move(siteName);
 }
 
 void EmbeddedBrowser::forgetPermission(const std::string& origin, PagePermission permission) {
@@ -95,6 +97,8 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
   hooks.permissions = permissions_;
   hooks.questionsHeld = questionsHeld_;
+  hooks.siteName = siteName_;
+  hooks.pageDialogShown = [this](QWidget* dialog) { emit pageDialogShown(dialog); };
   if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());

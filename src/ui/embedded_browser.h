@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "browsing/navigation_guard.h"
@@ -55,10 +56,12 @@ class EmbeddedBrowser : public QWidget {
                           std::function<void(const std::string& address)> openOutside);
 
   // The page's requests for devices and notifications are put to the user, their answers
-  // kept in `permissions` (made when first needed); none while `questionsHeld` says so.
-  // Without this, every request is refused unasked. Set before the first navigation.
+  // kept in `permissions` (made when first needed); none while `questionsHeld` says so. The
+  // questions name the site by `siteName`, when given. Without this, every request is
+  // refused unasked. Set before the first navigation.
   void setPermissionAsking(std::function<PermissionStore*()> permissions,
-                           std::function<bool()> questionsHeld);
+                           std::function<bool()> questionsHeld,
+                           std::function<QString()> siteName = {});
   // Drops the engine's own record of an answer, after the user forgot it.
   void forgetPermission(const std::string& origin, PagePermission permission);
 
@@ -94,6 +97,9 @@ class EmbeddedBrowser : public QWidget {
   void useSiteTools(SiteTools* tools);
   // Prints the page through the printer dialog, unless a print is under way already.
   void print();
+  // The page's own print() (a script's): not while the page is out of sight, and after the
+  // user cancelled the printer dialog, not until the user acts on the page again.
+  void printForPage();
   // Opens the find bar; the next or previous match of its text.
   void openFind();
   void findAgain(bool backward);
@@ -115,6 +121,9 @@ class EmbeddedBrowser : public QWidget {
   void sitePermissionsRequested();
   // The page went full screen, or came back.
   void fullScreenChanged(bool on);
+  // A dialog of the page's came up (a permission question, a script box), over the
+  // browser's window.
+  void pageDialogShown(QWidget* dialog);
 
  private:
   WebView& ensureView();
@@ -139,6 +148,7 @@ class EmbeddedBrowser : public QWidget {
   std::function<void(const std::string&)> openOutside_;
   std::function<PermissionStore*()> permissions_;
   std::function<bool()> questionsHeld_;
+  std::function<QString()> siteName_;
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
@@ -148,6 +158,7 @@ class EmbeddedBrowser : public QWidget {
   QWidget* zoomBadge_ = nullptr;
   QString zoomHost_;            // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
+  std::optional<quint64> printCancelledAt_;  // the user's input count at a cancelled page print
 };
 
 }  // namespace vantor::browsing

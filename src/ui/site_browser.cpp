@@ -20,6 +20,7 @@
 #include "ui/find_bar.h"
 #include "ui/page_keys.h"
 #include "ui/site_tools.h"
+#include "ui/user_input_clock.h"
 
 namespace vantor::browsing {
 namespace {
@@ -54,7 +55,7 @@ void EmbeddedBrowser::useSiteTools(SiteTools* tools) {
 void EmbeddedBrowser::addSiteHooks(WebViewHooks& hooks) {
   hooks.siteBrowser = true;
   hooks.fullScreenChanged = [this](bool on) { emit fullScreenChanged(on); };
-  hooks.printRequested = [this] { print(); };
+  hooks.printRequested = [this] { printForPage(); };
   hooks.printFinished = [this](bool) { printFinished(); };
   hooks.contextMenuRequested = [this](const QPoint& at, const PageSpot& spot) {
     showPageMenu(at, spot);
@@ -98,6 +99,18 @@ void EmbeddedBrowser::print() {
     return;
   }
   view_->print(printer_.get());
+}
+
+// A page calling print() in a loop would bring the dialog back after every Cancel, and a
+// page out of sight would bring it up over the site in front.
+void EmbeddedBrowser::printForPage() {
+  if (!isVisible() || window()->isMinimized()) return;
+  if (printCancelledAt_ && *printCancelledAt_ == input_->inputCount()) return;
+  printCancelledAt_.reset();
+  const bool idle = tools_ && !tools_->printing();
+  print();
+  // print() ran the dialog through and the page's print is not under way: it was cancelled.
+  if (idle && !printer_) printCancelledAt_ = input_->inputCount();
 }
 
 void EmbeddedBrowser::printFinished() {

@@ -44,6 +44,7 @@ bool UserInputClock::eventFilter(QObject* watched, QEvent* event) {
   if (input && event->spontaneous()) {
     lastInput_.start();
     unused_ = true;
+    ++inputs_;
   }
   return QObject::eventFilter(watched, event);
 }

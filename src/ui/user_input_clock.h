@@ -25,6 +25,8 @@ class UserInputClock : public QObject {
   // Whether an input event came within kActionWindowMs that no navigation has used yet;
   // uses it. Several events before one navigation count once.
   bool takeInput();
+  // How many input events came so far: a change tells that the user acted in the meantime.
+  quint64 inputCount() const { return inputs_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +36,7 @@ class UserInputClock : public QObject {
 
   QElapsedTimer lastInput_;  // invalid until the first input
   bool unused_ = false;      // the last input has not started a navigation yet
+  quint64 inputs_ = 0;
 };
 
 }  // namespace vantor::browsing

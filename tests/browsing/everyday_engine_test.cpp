@@ -107,6 +107,41 @@ TEST_F(SiteBrowserTest, FullScreenCoversTheScreenAndComesBackAsItWas) {
   EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector('p').textContent")), "slides");
 }
 
+// Entering full screen says how to leave. After Escape the page can't go back by itself,
+// here the moment it is out; a new click of the user's on it can.
+TEST_F(SiteBrowserTest, FullScreenSaysHowToLeaveAndEscapeHolds) {
+  server.routeBytes(
+      "/home",
+      html("<button id=b style='width:300px;height:80px' "
+           "onclick='document.documentElement.requestFullscreen()'>big</button>"
+           "<script>window.tries = 0; document.onfullscreenchange = function() {"
+           "  if (document.fullscreenElement) return;"
+           "  window.tries++; document.documentElement.requestFullscreen().catch(function() {});"
+           "};</script>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QWebEnginePage* const shown = page();
+  clickCorner();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
+  QWidget* full = browser.fullScreenWindow();
+  auto* notice = full->findChild<QLabel*>(QStringLiteral("fullscreennotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("Press Esc to leave full screen"));
+  EXPECT_TRUE(full->rect().contains(notice->geometry()));
+
+  QTest::keyClick(full, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.isFullScreen(); }, kEngineTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return evaluate(shown, QStringLiteral("window.tries")) == QStringLiteral("1"); },
+      kEngineTimeoutMs))
+      << "the page never asked again";
+  QTest::qWait(1000);
+  EXPECT_FALSE(browser.isFullScreen()) << "back in full screen without the user";
+
+  clickCorner();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
+}
+
 // window.print() reaches the printer dialog once, even when the page asks again while the
 // dialog is open, and the page's text comes out in the PDF.
 TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
@@ -142,6 +177,32 @@ TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
   press(pageInput(), "Ctrl+P");
   EXPECT_EQ(dialogs, 2);
   EXPECT_FALSE(tools.printing());
+}
+
+// A page calling print() in a loop gets one dialog: after a Cancel its print() is not heard
+// until the user acts on the page again. Out of sight, a page's print() brings up nothing.
+TEST_F(SiteBrowserTest, ACancelledPagePrintWaitsForTheUser) {
+  server.routeBytes("/home", html("<p>bill</p><script>setInterval(function() { print(); }, 50);"
+                                  "</script>"));
+  int dialogs = 0;
+  tools.choosePrinter = [&](QPrinter&, QWidget*) { return ++dialogs, false; };
+  browser.hide();  // another site in front
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 0) << "a page out of sight brought the dialog up";
+
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs == 1; }, kEngineTimeoutMs));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 1) << "the dialog came back after Cancel";
+
+  clickCorner();  // the user acts on the page: its next print() is heard
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs == 2; }, kEngineTimeoutMs));
+  QTest::qWait(1000);
+  EXPECT_EQ(dialogs, 2);
+  // The user's own print is never held back.
+  press(pageInput(), "Ctrl+P");
+  EXPECT_EQ(dialogs, 3);
 }
 
 // The zoom keys and Ctrl+wheel step through the levels; the level is the site's and comes
@@ -358,6 +419,37 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
   held = false;
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('4'))")), QStringLiteral("true"));
   EXPECT_EQ(shown, 1);
+
+  // Out of sight (another site in front), the page shows no box over the one in front.
+  browser.hide();
+  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
+            QStringLiteral("false,"));
+  EXPECT_EQ(shown, 1);
+  browser.show();
+  EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('8'))")), QStringLiteral("true"));
+  EXPECT_EQ(shown, 2);
+}
+
+// A page that reloads itself after each box keeps its count: the fourth box offers the
+// stop, and once it is taken the reloaded page's boxes stay stopped.
+TEST_F(SiteBrowserTest, ScriptBoxesCountAcrossThePagesOwnReloads) {
+  server.routeBytes("/home", html("<script>setTimeout(function() {"
+                                  "  alert('again'); location.reload(); }, 50);</script>"));
+  std::vector<bool> offered;  // per box: whether it offered the stop
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* stop = modal->findChild<QCheckBox*>(QStringLiteral("scriptdialogstop"));
+    offered.push_back(stop != nullptr);
+    if (stop) stop->setChecked(true);
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return offered.size() >= 4; }, kEngineTimeoutMs))
+      << offered.size() << " boxes";
+  EXPECT_EQ(offered, (std::vector<bool>{false, false, false, true}));
+  const int loads = requestsFor("/home");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/home") >= loads + 3; }, kEngineTimeoutMs));
+  EXPECT_EQ(offered.size(), 4u) << "a reloaded page's boxes showed again";
 }
 
 }  // namespace

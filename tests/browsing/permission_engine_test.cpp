@@ -1,7 +1,8 @@
 // A site browser's permission requests with the real web engine (offscreen), against pages
 // from a loopback server: each kind asks once and its answer is remembered, across browsers
 // and runs; nothing is granted without an answer; no page gets a second question while one
-// is open; forgotten answers ask again; a granted page's notifications reach the program.
+// is open, nor more than a few per load, nor any while out of sight; forgotten answers ask
+// again; a granted page's notifications reach the program.
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,16 @@ class PermissionTest : public BrowserTest {
   PermissionTest() {
     // Devices are offered to secure pages only; a loopback name is one.
     site.SiteUrl = at("localhost", "/perm");
-    server.routeBytes("/perm", html("permissions"));
-    browser.setPermissionAsking([this] { return store.get(); }, [this] { return held; });
+    for (const char* path : {"/perm", "/perm/1", "/perm/2", "/perm/3", "/perm/4", "/perm/5", "/perm/6"})
+      server.routeBytes(path, html("permissions"));
+    browser.setPermissionAsking([this] { return store.get(); }, [this] { return held; },
+                                [] { return QStringLiteral("Mail"); });
+  }
+
+  // The question's text for `wants`, asked by this server's localhost page.
+  QString questionText(const char* wants) const {
+    return QStringLiteral("Mail (http://localhost:%1) wants to %2.")
+        .arg(QString::fromStdString(port), QString::fromLatin1(wants));
   }
 
   // Runs `kind`'s request in `b`'s page, with its result under its key once it comes.
@@ -130,10 +139,11 @@ class PermissionTest : public BrowserTest {
   QuestionWatcher questions;
 };
 
-// Every kind asks once, naming the host and what it wants; Allow and Block are remembered,
-// in this browser, in another one and in a new run (a store read from the file anew).
+// Every kind asks once, naming the site, the origin and what it wants; Allow and Block are
+// remembered, in this browser, in another one and in a new run (a store read from the file
+// anew). Each kind asks in a load of its own, as a page gets only a few questions per load.
 TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
-  ASSERT_TRUE(load(at("localhost", "/perm")));
+  int loads = 0;
   // The user's answer to each kind; camera and microphone together follow the two.
   std::map<PagePermission, bool> answers = {
       {PagePermission::Notifications, true}, {PagePermission::Location, false},
@@ -144,6 +154,7 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
     SCOPED_TRACE(kind.key);
     const int before = questions.shown;
     const bool allow = answers.at(kind.permission);
+    ASSERT_TRUE(load(at("localhost", "/perm/" + std::to_string(++loads))));
     request(browser, kind, QString::fromLatin1(kind.key));
     if (kind.permission == PagePermission::CameraAndMicrophone) {
       EXPECT_TRUE(waitForResult(browser, QString::fromLatin1(kind.key)).startsWith(QStringLiteral("granted")));
@@ -165,7 +176,7 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
     QDialog* dialog = questions.waitForOpen();
     ASSERT_NE(dialog, nullptr) << "no question";
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
-              QStringLiteral("localhost wants to %1.").arg(QString::fromLatin1(kind.wants)));
+              questionText(kind.wants));
     answer(dialog, allow);
     const QString first = waitForResult(browser, QString::fromLatin1(kind.key));
     EXPECT_EQ(first.startsWith(QStringLiteral("granted")), allow) << first.toStdString();
@@ -264,7 +275,9 @@ TEST_F(PermissionTest, HeldQuestionsRefuseAndForgottenAnswersAskAgain) {
   answer(questions.open(), false);
   EXPECT_TRUE(waitForResult(browser, QStringLiteral("after")).startsWith(QStringLiteral("denied")));
 
-  // A device's forgotten answer asks again too, in the same page.
+  // A device's forgotten answer asks again too, in the same page (loaded anew: it has had
+  // its few questions for the load before).
+  ASSERT_TRUE(load(at("localhost", "/perm/1")));
   const Kind& camera = kKinds[2];
   request(browser, camera, QStringLiteral("camera"));
   ASSERT_NE(questions.waitForOpen(), nullptr);
@@ -330,6 +343,68 @@ TEST_F(PermissionTest, GrantedNotificationReachesTheProgram) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return evaluate(browser, QStringLiteral("window.clicked")) == QStringLiteral("1"); },
       kEngineTimeoutMs));
+}
+
+// A page out of sight asks nothing over the page in front: its request waits, without a
+// question, until the page is shown. A question open when its page goes out of sight goes
+// with it and comes back with the page; the answer then reaches the page as ever.
+TEST_F(PermissionTest, AHiddenPageAsksOnlyOnceShown) {
+  ASSERT_TRUE(load(at("localhost", "/perm")));
+  const Kind& camera = kKinds[2];
+  browser.hide();
+  request(browser, camera, QStringLiteral("hidden"));
+  QTest::qWait(1000);
+  EXPECT_EQ(questions.shown, 0);
+  EXPECT_EQ(result(browser, QStringLiteral("hidden")), QString()) << "refused or granted unasked";
+
+  browser.show();
+  QDialog* dialog = questions.waitForOpen();
+  ASSERT_NE(dialog, nullptr) << "the page came to the front, its question did not";
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
+            questionText(camera.wants));
+  EXPECT_EQ(dialog->windowModality(), Qt::NonModal) << "the window's bar and keys are blocked";
+
+  browser.hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return questions.open() == nullptr; }, kEngineTimeoutMs));
+  EXPECT_EQ(result(browser, QStringLiteral("hidden")), QString());
+  browser.show();
+  dialog = questions.waitForOpen();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(questions.shown, 2);
+  answer(dialog, true);
+  EXPECT_EQ(waitForResult(browser, QStringLiteral("hidden")), QStringLiteral("granted"));
+  EXPECT_EQ(store->allowed("http://localhost:" + port, PagePermission::Camera), true);
+}
+
+// However the questions are answered, a page gets a few per load: further requests are
+// refused unasked and nothing is remembered of them; loaded again, it may ask again.
+TEST_F(PermissionTest, AFewQuestionsPerLoad) {
+  ASSERT_TRUE(load(at("localhost", "/perm")));
+  const Kind* kinds[] = {&kKinds[0], &kKinds[1], &kKinds[2], &kKinds[3]};
+  for (const Kind* kind : kinds) {
+    SCOPED_TRACE(kind->key);
+    const QString key = QString::fromLatin1(kind->key);
+    request(browser, *kind, key);
+    if (kind == kinds[3]) {
+      EXPECT_TRUE(waitForResult(browser, key).startsWith(QStringLiteral("denied")));
+      break;
+    }
+    QDialog* dialog = questions.waitForOpen();
+    ASSERT_NE(dialog, nullptr);
+    answer(dialog, false);
+    EXPECT_TRUE(waitForResult(browser, key).startsWith(QStringLiteral("denied")));
+  }
+  EXPECT_EQ(questions.shown, 3);
+  const std::string origin = "http://localhost:" + port;
+  EXPECT_EQ(store->allowed(origin, kinds[3]->permission), std::nullopt);
+
+  ASSERT_TRUE(load(at("localhost", "/perm/1")));
+  request(browser, *kinds[3], QStringLiteral("again"));
+  QDialog* dialog = questions.waitForOpen();
+  ASSERT_NE(dialog, nullptr) << "a new load asks again";
+  answer(dialog, true);
+  EXPECT_EQ(waitForResult(browser, QStringLiteral("again")), QStringLiteral("granted"));
+  EXPECT_EQ(questions.shown, 4);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -50,19 +53,28 @@ TEST(PermissionQuestionDialog, KeysBlockUnlessAllowIsChosen) {
       {{Qt::Key_Tab, Qt::Key_Space}, QDialog::Accepted},
   };
   for (const Case& c : cases) {
-    browsing::PermissionQuestionDialog dialog(QStringLiteral("mail.test"), PagePermission::Camera);
+    browsing::PermissionQuestionDialog dialog(QStringLiteral("Mail"), QStringLiteral("https://mail.test"),
+                                              PagePermission::Camera);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
     EXPECT_EQ(QApplication::focusWidget(), button(&dialog, "permissionblock"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
-              QStringLiteral("mail.test wants to use your camera."));
+              QStringLiteral("Mail (https://mail.test) wants to use your camera."));
     for (const QPushButton* b : dialog.findChildren<QPushButton*>())
       EXPECT_FALSE(b->accessibleName().isEmpty());
     for (Qt::Key key : c.keys) QTest::keyClick(QApplication::focusWidget(), key);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
     EXPECT_EQ(dialog.result(), c.result) << c.keys.size() << " keys, first " << c.keys[0];
   }
+}
+
+// A page of no site is named by its origin alone.
+TEST(PermissionQuestionDialog, OriginAloneWithoutASite) {
+  browsing::PermissionQuestionDialog dialog(QString(), QStringLiteral("https://xn--mil-ula.test:8443"),
+                                            PagePermission::Location);
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
+            QStringLiteral("https://xn--mil-ula.test:8443 wants to know your location."));
 }
 
 // The site pages with their controls and a copy's files, without loading any page.
@@ -245,12 +257,14 @@ class NotificationsTest : public ::testing::Test {
             [](const std::string& origin) {
               return origin == "https://mail.test" ? std::pair(2, QStringLiteral("My Mail"))
                                                    : std::pair(-1, QStringLiteral("elsewhere"));
-            }};
+            },
+            [this] { return nowMs; }};
   }
 
   TempDir dir;
   browsing::PermissionStore store{dir.file("p")};
   bool panic = false;
+  std::int64_t nowMs = 0;
   int shown = 0, clicked = 0, closed = 0;
   PrivateBus bus;
   FakeNotificationService service;
@@ -298,6 +312,54 @@ TEST_F(NotificationsTest, AllowedSitesShowOnTheDesktopAndAClickShowsTheSite) {
   notifications.withdrawAll();
   EXPECT_TRUE(QTest::qWaitFor([&] { return service.closedIds.size() == 1; }, 5000));
   EXPECT_EQ(closed, 1);
+  EXPECT_EQ(notifications.shownCount(), 0);
+}
+
+// However fast a page sends them, an origin gets a few in a while and a few open at once
+// (the oldest go), each cut to a readable length. The panic button takes every one off the
+// desktop, those the service has not answered yet too.
+TEST_F(NotificationsTest, LimitedPerOriginAndEveryOneWithdrawn) {
+  ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+  serve();
+  browsing::DesktopNotifier notifier(bus.connect(QStringLiteral("program")));
+  browsing::SiteNotifications notifications(hooks(), &notifier);
+  using browsing::NotificationRate;
+
+  for (int i = 0; i < 400; ++i) notifications.present(notification("https://mail.test"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown == NotificationRate::kPerWindow; }, 5000));
+  QTest::qWait(300);
+  EXPECT_EQ(service.calls.size(), static_cast<std::size_t>(NotificationRate::kPerWindow));
+
+  nowMs += NotificationRate::kWindowMs;
+  notifications.present(notification("https://mail.test"));
+  notifications.present(notification("https://mail.test"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 7; }, 5000));
+  EXPECT_EQ(service.closedIds, (std::vector<quint32>{101, 102}));
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(notifications.shownCount(), browsing::kMostOpenPerOrigin);
+
+  nowMs += NotificationRate::kWindowMs;
+  browsing::PageNotification huge = notification("https://mail.test");
+  huge.title = QString(1000, QLatin1Char('T'));
+  huge.message = QString(600001, QLatin1Char('x'));
+  notifications.present(std::move(huge));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 8; }, 5000));
+  EXPECT_EQ(service.calls.back().summary, QStringLiteral("My Mail"));
+  EXPECT_EQ(service.calls.back().body,
+            QString(100, QLatin1Char('T')) + QChar(0x2026) + QLatin1Char('\n') +
+                QString(400, QLatin1Char('x')) + QChar(0x2026));
+
+  nowMs += NotificationRate::kWindowMs;
+  for (int i = 0; i < 3; ++i) notifications.present(notification("https://mail.test"));
+  notifications.withdrawAll();  // before the service answered these three
+  std::vector<quint32> every(11);
+  std::iota(every.begin(), every.end(), 101u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return service.closedIds.size() == every.size(); }, 5000));
+  QTest::qWait(300);
+  std::vector<quint32> closedIds = service.closedIds;
+  std::sort(closedIds.begin(), closedIds.end());
+  EXPECT_EQ(closedIds, every);
+  EXPECT_EQ(closed, 11);
   EXPECT_EQ(notifications.shownCount(), 0);
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <set>
 
 #include "ui/embedded_browser.h"
 #include "browsing/site_pages.h"
@@ -48,7 +50,9 @@ class Keyboard : public ::testing::Test {
                        "Content-Type: text/html\r\n"));
       server_.routeBytes(path + "b", httpResponse(200, "<html><body>b</body></html>",
                                                   "Content-Type: text/html\r\n"));
-      sites += "Site" + std::to_string(n) + "url=" + address(path) + "\r\nSite" +
+      // Site 10 at a loopback name, a secure page that may ask for devices and notifications.
+      const std::string url = n == 10 ? localAddress(path) : address(path);
+      sites += "Site" + std::to_string(n) + "url=" + url + "\r\nSite" +
                std::to_string(n) + "text=Site number " + std::to_string(n) + "\r\n";
     }
     const std::string branding =
@@ -64,6 +68,9 @@ class Keyboard : public ::testing::Test {
   // Host names under .test lead to the loopback server.
   std::string address(const std::string& path) const {
     return "http://site.test:" + server_.url(path).substr(std::string("http://127.0.0.1:").size());
+  }
+  std::string localAddress(const std::string& path) const {
+    return "http://localhost:" + server_.url(path).substr(std::string("http://127.0.0.1:").size());
   }
 
   bool showsSite(int n, const char* suffix = "") {
@@ -230,4 +237,75 @@ TEST_F(Keyboard, PanicKeyWorksOverAFullScreenPage) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
   EXPECT_FALSE(browser->isFullScreen());
   EXPECT_EQ(form_->geometry(), before);
+}
+
+// A site's permission question blocks neither the bar nor the panic key. Another site's
+// button brings that site in front and the question goes with its page, to come back with
+// it; the panic key works from the question itself and takes it away with the page.
+TEST_F(Keyboard, BarAndPanicKeyWorkOverAPermissionQuestion) {
+  const auto question = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("permissionquestion") && w->isVisible()) return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  QTest::mouseClick(form_->siteButton(10), Qt::LeftButton);
+  ASSERT_TRUE(showsSite(10));
+  browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(9);
+  browser->view()->page()->runJavaScript(QStringLiteral("Notification.requestPermission(); true;"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return question() != nullptr; }, kLoadTimeoutMs));
+  auto* text = question()->findChild<QLabel*>(QStringLiteral("permissiontext"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->text().startsWith(QStringLiteral("Site number 10 (http://localhost:")))
+      << text->text().toStdString();
+
+  QTest::mouseClick(form_->siteButton(2), Qt::LeftButton);
+  ASSERT_TRUE(showsSite(2));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
+  activateForm();
+  press("Alt+0");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page() == form_->s[9]; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return question() != nullptr; }, kLoadTimeoutMs));
+
+  QWidget* open = question();
+  open->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == open; }));
+  press("F12");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
+}
+
+// A site's script box takes the keyboard, but not the panic key: it works from the box, and
+// the box goes, dismissed, with the page it hides. (The box waits in a loop of its own: the
+// watcher's timer acts while it is up.)
+TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
+  std::set<QWidget*> boxes;
+  bool pressed = false;
+  ModalWatcher watcher(
+      [&](QWidget* modal) {
+        if (modal->objectName() != QLatin1String("scriptalert")) return true;
+        boxes.insert(modal);
+        if (QApplication::activeWindow() != modal) {
+          modal->activateWindow();
+          return false;
+        }
+        if (!pressed) {
+          pressed = true;
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        }
+        return false;  // the box must go by itself
+      },
+      10000);
+  QString answer;
+  browser->view()->page()->runJavaScript(QStringLiteral("alert('hello'); 'answered';"),
+                                         [&](const QVariant& v) { answer = v.toString(); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }, kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer == QLatin1String("answered"); }, kLoadTimeoutMs));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(watcher.givenUp, 0) << "the box stayed up over the decoy";
 }
