@@ -74,21 +74,22 @@ std::optional<Type> typeOf(PagePermission permission) {
   }
 }
 
-// Answers to the kinds the engine keeps only for a page's frame (devices, pointer lock, the
-// clipboard): no profile call reaches them, only the request they answered. Kept per page,
-// so that an answer the user forgets goes from the engine too.
-class FrameAnswers {
+// Answers to the kinds the engine keeps for the run without a profile call to reach them
+// (devices, pointer lock, the clipboard): only the request they answered can reset them. Kept
+// per profile, the engine's own scope, so that an answer the user forgets goes from the
+// engine too, whichever page asked.
+class RunAnswers {
  public:
-  void keep(QWebEnginePage* page, const QWebEnginePermission& answer) {
-    std::vector<QWebEnginePermission>& answers = pages_[page];
+  void keep(QWebEngineProfile* profile, const QWebEnginePermission& answer) {
+    std::vector<QWebEnginePermission>& answers = profiles_[profile];
     if (answers.empty())
-      QObject::connect(page, &QObject::destroyed, [this, page] { pages_.erase(page); });
+      QObject::connect(profile, &QObject::destroyed, [this, profile] { profiles_.erase(profile); });
     std::erase_if(answers, [&](const QWebEnginePermission& a) { return same(a, answer.origin(), answer.permissionType()); });
     answers.push_back(answer);
   }
-  void forget(QWebEnginePage* page, const QUrl& origin, Type type) {
-    const auto it = pages_.find(page);
-    if (it == pages_.end()) return;
+  void forget(QWebEngineProfile* profile, const QUrl& origin, Type type) {
+    const auto it = profiles_.find(profile);
+    if (it == profiles_.end()) return;
     std::erase_if(it->second, [&](const QWebEnginePermission& a) {
       if (!same(a, origin, type)) return false;
       a.reset();
@@ -105,11 +106,11 @@ class FrameAnswers {
   static std::string originKey(const QUrl& origin) {
     return permissionOrigin(origin.toString(QUrl::FullyEncoded).toStdString());
   }
-  std::map<QWebEnginePage*, std::vector<QWebEnginePermission>> pages_;
+  std::map<QWebEngineProfile*, std::vector<QWebEnginePermission>> profiles_;
 };
 
-FrameAnswers& frameAnswers() {
-  static FrameAnswers answers;
+RunAnswers& runAnswers() {
+  static RunAnswers answers;
   return answers;
 }
 
@@ -128,7 +129,7 @@ class EnginePermissionRequest::Answer {
       // asking: forget it again at once.
       permission_.reset();
     } else if (!persistent && page_) {
-      frameAnswers().keep(page_, permission_);
+      runAnswers().keep(page_->profile(), permission_);
     }
   }
 
@@ -168,8 +169,8 @@ void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission pe
   const auto type = typeOf(permission);
   if (!type) return;
   if (!QWebEnginePermission::isPersistent(*type)) {
-    // Kept for the page's frame only: told nothing ahead, forgotten through its request.
-    if (answer == EngineAnswer::None) frameAnswers().forget(page, origin, *type);
+    // Kept for the run without a way in: told nothing ahead, forgotten through its request.
+    if (answer == EngineAnswer::None) runAnswers().forget(page->profile(), origin, *type);
     return;
   }
   const bool told = permission == PagePermission::Notifications || permission == PagePermission::Location;

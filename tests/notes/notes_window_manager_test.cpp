@@ -74,7 +74,14 @@ class NotesUnderWindowManager : public NotesFolder {
   }
 
   static void expectNoResizeOrMaximise(const QWidget* dialog) {
-    const QString actions = property(dialog, "_NET_WM_ALLOWED_ACTIONS");
+    // The window manager sets the property once it manages the window, later on a busy machine.
+    QString actions;
+    (void)QTest::qWaitFor(
+        [&] {
+          actions = property(dialog, "_NET_WM_ALLOWED_ACTIONS");
+          return actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+        },
+        5000);
     EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
     for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                "_NET_WM_ACTION_MAXIMIZE_VERT"})
