@@ -23,15 +23,19 @@ display=":$(head -n1 "$work/display")"
 [ "$display" != ":" ] || { echo "with-window-manager: Xvfb did not start" >&2; exit 1; }
 DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
-# The window manager is ready once it owns the screen's WM selection.
-for _ in $(seq 100); do
-  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+# The window manager is ready once it owns the screen's WM selection: on a machine busy with
+# builds and other tests that can take seconds, so it gets up to 30 before the test goes on
+# without it (and says so).
+ready=no
+for _ in $(seq 600); do
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && { ready=yes; break; }
   sleep 0.05
 done
+[ "$ready" = yes ] || echo "with-window-manager: openbox did not take the screen in 30 s" >&2
 DISPLAY=$display trayer --SetDockType true >"$work/trayer.log" 2>&1 &
 tray=$!
 # The tray is ready once trayer's window is there.
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   DISPLAY=$display xdotool search --class trayer >/dev/null 2>&1 && break
   sleep 0.05
 done
