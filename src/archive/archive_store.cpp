@@ -366,31 +366,45 @@ std::optional<ZipCipher> ArchiveStore::cipherFor(const ArchiveEntry& entry,
 bool ArchiveStore::ReadEntry(std::string_view name, std::string& stream) {
   const ArchiveEntry& entry = entryToRead(name);
   const zip::CentralHeader& h = entry.header;
-  std::string data = readRawData(entry);
-  if (h.flags & zip::kFlagEncrypted) {
-    if (data.size() < kEncryptionHeaderSize) throw dataCheckError();
-    std::optional<ZipCipher> cipher =
-        cipherFor(entry, reinterpret_cast<const unsigned char*>(data.data()));
-    if (!cipher) return false;
-    cipher->decrypt(reinterpret_cast<unsigned char*>(data.data()) + kEncryptionHeaderSize,
-                    data.size() - kEncryptionHeaderSize);
-    data.erase(0, kEncryptionHeaderSize);
+  const std::string raw = readRawData(entry);
+  if (!(h.flags & zip::kFlagEncrypted)) {
+    if (!appendContent(entry, raw, stream)) throw dataCheckError();
+    return true;
   }
+  if (raw.size() < kEncryptionHeaderSize) throw dataCheckError();
+  const auto* header = reinterpret_cast<const unsigned char*>(raw.data());
+  for (;;) {
+    std::optional<ZipCipher> cipher = cipherFor(entry, header);
+    if (!cipher) return false;
+    std::string data = raw.substr(kEncryptionHeaderSize);
+    cipher->decrypt(reinterpret_cast<unsigned char*>(data.data()), data.size());
+    if (appendContent(entry, data, stream)) return true;
+    // The header check is one byte, so one wrong password in 256 passes it and only the
+    // content check finds it out: ask again. The same password failing twice is damage.
+    const std::string failed = Password;
+    std::optional<std::string> typed = passwordPrompt ? passwordPrompt(entry.name) : std::nullopt;
+    if (!typed) throw dataCheckError();
+    if (*typed == failed) throw dataCheckError();
+    Password = *typed;
+  }
+}
 
+bool ArchiveStore::appendContent(const ArchiveEntry& entry, const std::string& data,
+                                 std::string& stream) const {
   // The content goes straight to the end of the caller's stream, and is taken back off it
   // when a check fails, so a failed read leaves the stream as it was.
+  const zip::CentralHeader& h = entry.header;
   const std::size_t start = stream.size();
+  bool ok;
   if (h.method == zip::kMethodStored) {
-    if (data.size() != h.uncompressedSize) throw dataCheckError();
-    stream += data;
-  } else if (!inflateRawAppend(data, h.uncompressedSize, stream)) {
-    throw dataCheckError();
+    ok = data.size() == h.uncompressedSize;
+    if (ok) stream += data;
+  } else {
+    ok = inflateRawAppend(data, h.uncompressedSize, stream);
   }
-  if (crc32Of(std::string_view(stream).substr(start)) != h.crc32) {
-    stream.resize(start);
-    throw dataCheckError();
-  }
-  return true;
+  if (ok && crc32Of(std::string_view(stream).substr(start)) == h.crc32) return true;
+  stream.resize(start);
+  return false;
 }
 
 bool ArchiveStore::streamEntry(std::string_view name, const ContentSink& sink) {

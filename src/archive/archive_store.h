@@ -84,6 +84,10 @@ class ArchiveStore {
   // A cipher for the entry whose encryption header is `header`, positioned after it; asks
   // passwordPrompt while the password does not fit. Nothing when the prompt was cancelled.
   std::optional<ZipCipher> cipherFor(const ArchiveEntry& entry, const unsigned char* header);
+  // Appends the entry's decrypted data, inflated when stored so, to stream when it passes
+  // the size and CRC checks; false (stream unchanged) when it does not.
+  bool appendContent(const ArchiveEntry& entry, const std::string& data,
+                     std::string& stream) const;
   std::uint64_t localRecordSize(const ArchiveEntry& entry) const;
   unsigned newFileMode() const { return maxFileMode & 0777; }
 

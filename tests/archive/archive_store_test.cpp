@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "archive/archive_error.h"
+#include "archive/zip_crypto.h"
 #include "archive/zip_format.h"
 #include "archive/zip_headers.h"
 #include "support/test_support.h"
@@ -220,6 +221,56 @@ TEST(ArchiveStore, PasswordRules) {
   };
   EXPECT_EQ(store.ReadEntryText("secret.txt"), "hidden");
   EXPECT_EQ(store.Password, kPassword);
+}
+
+// One wrong password in 256 passes the one-byte header check; the content check then
+// fails. Such a password must be asked again like any wrong one, not read as damage.
+TEST(ArchiveStore, WrongPasswordThatPassesTheHeaderCheckIsAskedAgain) {
+  TempDir dir;
+  const std::string path = dir.file("p.zip");
+  writeArchive(path, {{"secret.txt", std::string(200, 's')}});
+  ArchiveStore store;
+  store.FileName = path;
+  store.OpenStore();
+  const ArchiveEntry& entry = store.entries().at(0);
+  const std::string bytes = readFile(path);
+  const std::string header =
+      bytes.substr(entry.localOffset + 30 + entry.header.nameLength, kEncryptionHeaderSize);
+  const auto check = static_cast<unsigned char>(entry.header.crc32 >> 24);
+  std::string lucky;
+  for (int i = 0; lucky.empty(); ++i) {
+    const std::string candidate = "wrong" + std::to_string(i);
+    std::string h = header;
+    ZipCipher(candidate).decrypt(reinterpret_cast<unsigned char*>(h.data()), h.size());
+    if (static_cast<unsigned char>(h.back()) == check) lucky = candidate;
+  }
+
+  struct Case {
+    std::vector<std::string> answers;  // what the prompt gives, in turn; nothing = Cancel
+    bool reads;
+    bool damage;
+  };
+  for (const Case& c : {Case{{kPassword}, true, false}, Case{{}, false, true},
+                        Case{{lucky}, false, true}}) {
+    SCOPED_TRACE(testing::PrintToString(c.answers));
+    store.Password = lucky;
+    std::vector<std::string> answers = c.answers;
+    store.passwordPrompt = [&](const std::string&) -> std::optional<std::string> {
+      if (answers.empty()) return std::nullopt;
+      std::string a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    };
+    std::string out = "keep";
+    if (c.damage) {
+      // Cancel, or the same password again, leaves the documented damage error.
+      EXPECT_EQ(errorCodeOf([&] { store.ReadEntry("secret.txt", out); }), 8);
+      EXPECT_EQ(out, "keep");
+    } else {
+      EXPECT_TRUE(store.ReadEntry("secret.txt", out));
+      EXPECT_EQ(out, "keep" + std::string(200, 's'));
+    }
+  }
 }
 
 TEST(ArchiveStore, SecondWriterGetsReadOnlyAndCannotWrite) {
