@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "notes/note_editor.h"
+#include "notes/windows/note_editor.h"
 #include "notes_window_util.h"
 
 namespace vantor::notes::testing {

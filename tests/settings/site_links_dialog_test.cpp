@@ -15,8 +15,8 @@
 #include "archive/archive_store.h"
 #include "build_config.h"
 #include "settings/site_links.h"
-#include "settings/site_links_dialog.h"
-#include "shell/main_window.h"
+#include "settings/windows/site_links_dialog.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

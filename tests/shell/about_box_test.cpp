@@ -1,7 +1,7 @@
 // The about box with real widgets found by object name: its texts for a branded copy, its
 // place over the main window, its two links and its close button.
 
-#include "shell/about_box.h"
+#include "shell/windows/about_box.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 // The window library's pictures live in a static library: register them for the tests that

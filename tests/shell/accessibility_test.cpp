@@ -15,17 +15,17 @@
 #include <functional>
 #include <memory>
 
-#include "privacy/startup_password_dialog.h"
-#include "settings/site_links_dialog.h"
-#include "shell/about_box.h"
-#include "shell/bar_texts.h"
-#include "ui/page_keys.h"
-#include "shell/main_window.h"
+#include "privacy/windows/startup_password_dialog.h"
+#include "settings/windows/site_links_dialog.h"
+#include "shell/windows/about_box.h"
+#include "shell/windows/bar_texts.h"
+#include "browsing/browser/page_keys.h"
+#include "shell/windows/main_window.h"
 #include "support/accessible_tree.h"
 #include "support/branded_copy.h"
 #include "support/label_fit.h"
-#include "vault/login_window.h"
-#include "vault/master_password_dialog.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/master_password_dialog.h"
 #include "vault/vault_session.h"
 
 using namespace vantor;

@@ -11,14 +11,14 @@
 #include <QWebEngineView>
 #include <set>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
-#include "vault/login_window.h"
-#include "vault/vault_buttons.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/vault_buttons.h"
 
 using namespace vantor;
 using namespace vantor::test;

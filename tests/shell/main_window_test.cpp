@@ -1,6 +1,6 @@
 // The main window built from branded test copies, with real widgets found by object name.
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 
 #include <QDialog>
 #include <QLabel>

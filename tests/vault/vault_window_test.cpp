@@ -22,10 +22,10 @@
 #include <map>
 
 #include "support/branded_copy.h"
-#include "vault/login_window.h"
-#include "vault/master_password_dialog.h"
-#include "vault/secret_clipboard.h"
-#include "vault/vault_buttons.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/master_password_dialog.h"
+#include "vault/windows/secret_clipboard.h"
+#include "vault/windows/vault_buttons.h"
 #include "vault/vault_error.h"
 #include "vault/vault_messages.h"
 #include "vault_test_util.h"
