@@ -15,12 +15,12 @@
 
 #include "../privacy/modal_answers.h"
 #include "support/local_http_server.h"
-#include "browsing/browser_profile.h"
-#include "browsing/disk_cache.h"
-#include "ui/embedded_browser.h"
-#include "browsing/run_traces.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/windows/browser_profile.h"
+#include "browsing/traces/disk_cache.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/engine/run_traces.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "support/local_http_server.h"
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

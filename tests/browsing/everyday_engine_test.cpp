@@ -21,8 +21,8 @@
 
 #include "browser_test_fixture.h"
 #include "support/modal_watcher.h"
-#include "ui/find_bar.h"
-#include "ui/site_tools.h"
+#include "browsing/browser/find_bar.h"
+#include "browsing/browser/site_tools.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -18,9 +18,9 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
-#include "browsing/engine_permission.h"
+#include "browsing/engine/engine_permission.h"
 #include "support/modal_watcher.h"
-#include "update/news_window.h"
+#include "update/windows/news_window.h"
 
 using namespace vantor;
 using namespace vantor::test;

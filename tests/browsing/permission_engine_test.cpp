@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "browser_test_fixture.h"
-#include "browsing/permission_store.h"
+#include "browsing/permissions/permission_store.h"
 
 using namespace vantor;
 using namespace vantor::test;

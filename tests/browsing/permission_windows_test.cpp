@@ -19,14 +19,14 @@
 #include <QVariantMap>
 #include <vector>
 
-#include "browsing/desktop_notifier.h"
-#include "browsing/permission_question_dialog.h"
-#include "browsing/permission_store.h"
-#include "browsing/site_notifications.h"
-#include "browsing/site_pages.h"
-#include "browsing/site_permissions_dialog.h"
+#include "browsing/windows/desktop_notifier.h"
+#include "browsing/engine/permission_question_dialog.h"
+#include "browsing/permissions/permission_store.h"
+#include "browsing/windows/site_notifications.h"
+#include "browsing/windows/site_pages.h"
+#include "browsing/windows/site_permissions_dialog.h"
 #include "support/test_support.h"
-#include "ui/embedded_browser.h"
+#include "browsing/browser/embedded_browser.h"
 
 using namespace vantor;
 using namespace vantor::test;

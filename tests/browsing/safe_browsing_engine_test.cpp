@@ -14,8 +14,8 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
-#include "browsing/download_name.h"
-#include "browsing/mail_link.h"
+#include "browsing/navigation/download_name.h"
+#include "browsing/navigation/mail_link.h"
 #include "support/modal_watcher.h"
 
 using namespace vantor;

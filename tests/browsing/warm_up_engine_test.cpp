@@ -9,10 +9,10 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/engine_warm_up.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/engine_warm_up.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 

@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "browsing/web_engine.h"
-#include "browsing/web_engine_module.h"
+#include "browsing/engine_api/web_engine.h"
+#include "browsing/engine_api/web_engine_module.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 

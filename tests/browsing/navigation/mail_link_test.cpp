@@ -1,4 +1,4 @@
-#include "browsing/mail_link.h"
+#include "browsing/navigation/mail_link.h"
 
 #include <gtest/gtest.h>
 

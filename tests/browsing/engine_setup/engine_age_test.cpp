@@ -1,7 +1,7 @@
 // How old the web engine is, and what the program does about it: scripts without V8's JIT,
 // a warning for makers, the sandbox's absence said out loud.
 
-#include "browsing/engine_age.h"
+#include "browsing/engine_setup/engine_age.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browsing/script_dialog_flood.h"
+#include "browsing/page_tools/script_dialog_flood.h"
 
 #include <gtest/gtest.h>
 

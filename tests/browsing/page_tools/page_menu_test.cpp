@@ -1,4 +1,4 @@
-#include "browsing/page_menu.h"
+#include "browsing/page_tools/page_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the program looks for its web engine module.
 
-#include "browsing/engine_module_places.h"
+#include "browsing/engine_setup/engine_module_places.h"
 
 #include <gtest/gtest.h>
 

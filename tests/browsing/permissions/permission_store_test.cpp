@@ -1,7 +1,7 @@
 // The file of the user's permission answers: what it holds, how a damaged one reads, and
 // that an answer survives a failed write for the run.
 
-#include "browsing/permission_store.h"
+#include "browsing/permissions/permission_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The limits on a site's notifications: how many per origin in a while, and where a long
 // title or text is cut.
 
-#include "browsing/notification_limits.h"
+#include "browsing/permissions/notification_limits.h"
 
 #include <gtest/gtest.h>
 

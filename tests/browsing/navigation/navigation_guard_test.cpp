@@ -1,4 +1,4 @@
-#include "browsing/navigation_guard.h"
+#include "browsing/navigation/navigation_guard.h"
 
 #include <gtest/gtest.h>
 

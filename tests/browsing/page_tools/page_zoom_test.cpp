@@ -1,4 +1,4 @@
-#include "browsing/page_zoom.h"
+#include "browsing/page_tools/page_zoom.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

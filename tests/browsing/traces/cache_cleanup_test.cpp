@@ -1,7 +1,7 @@
 // Which traces the cleanup at exit removes, and the disk cache it prunes, without the engine.
 
-#include "browsing/cache_cleanup.h"
-#include "browsing/disk_cache.h"
+#include "browsing/traces/cache_cleanup.h"
+#include "browsing/traces/disk_cache.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "browsing/hidden_pages.h"
+#include "browsing/navigation/hidden_pages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

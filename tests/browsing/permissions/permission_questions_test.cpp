@@ -1,7 +1,7 @@
 // One permission question at a time across all pages, only over a page in sight, and no
 // page piling questions up.
 
-#include "browsing/permission_questions.h"
+#include "browsing/permissions/permission_questions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Which permission requests are asked about, how origins are kept, which site an origin
 // belongs to, and where a notification shows.
 
-#include "browsing/page_permissions.h"
+#include "browsing/permissions/page_permissions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "browsing/notification_route.h"
-#include "browsing/permission_store.h"
-#include "browsing/site_origins.h"
+#include "browsing/permissions/notification_route.h"
+#include "browsing/permissions/permission_store.h"
+#include "browsing/permissions/site_origins.h"
 #include "support/test_support.h"
 
 using namespace vantor::browsing;

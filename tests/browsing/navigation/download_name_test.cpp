@@ -1,4 +1,4 @@
-#include "browsing/download_name.h"
+#include "browsing/navigation/download_name.h"
 
 #include <gtest/gtest.h>
 

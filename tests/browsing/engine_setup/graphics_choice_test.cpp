@@ -1,4 +1,4 @@
-#include "browsing/graphics_choice.h"
+#include "browsing/engine_setup/graphics_choice.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "browsing/navigation_policy.h"
+#include "browsing/navigation/navigation_policy.h"
 
 #include <gtest/gtest.h>
 
