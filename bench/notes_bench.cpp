@@ -35,6 +35,7 @@
 #include "notes/notes_tree.h"
 #include "rtf/rtf_parser.h"
 #include "support/notes_by_lookups.h"
+#include "platform/ascii_case.h"
 
 using namespace vantor::notes;
 using Clock = std::chrono::steady_clock;
@@ -178,7 +179,7 @@ NotesTree treeByScans(const std::string& path) {
   for (auto& category : categoryList(path)) {
     CategoryNode node{category, {}};
     for (const auto& note : scanNotes(path))
-      if (lowerAZ(note.cat) == lowerAZ(category)) node.titles.push_back(note.tit);
+      if (vantor::platform::lowerAscii(note.cat) == vantor::platform::lowerAscii(category)) node.titles.push_back(note.tit);
     tree.push_back(std::move(node));
   }
   return tree;

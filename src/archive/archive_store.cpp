@@ -15,6 +15,7 @@
 #include "archive/zip_crypto.h"
 #include "platform/codepage.h"
 #include "platform/prefault.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::archive {
 namespace {
@@ -26,15 +27,6 @@ constexpr std::uint64_t kZip32Limit = 0xFFFFFFFFull;
 // Renames racing an open are rare; this many in a row means something keeps replacing the
 // file, and the last one opened is used.
 constexpr int kOpenAttempts = 100;
-
-char foldAtoZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (foldAtoZ(a[i]) != foldAtoZ(b[i])) return false;
-  return true;
-}
 
 // Entry names are stored in the OEM code page. A stored name the ANSI code page has no
 // character for keeps its bytes, so the entry still lists and can still be copied.
@@ -66,7 +58,7 @@ struct NewEntry {
 
 }  // namespace
 
-bool sameEntryName(std::string_view a, std::string_view b) { return sameNameIgnoringCase(a, b); }
+bool sameEntryName(std::string_view a, std::string_view b) { return platform::equalsIgnoringAsciiCase(a, b); }
 
 bool entryNameMatches(std::string_view pattern, std::string_view name) {
   // Iterative wildcard match with one backtrack point for the last '*'.
@@ -75,7 +67,7 @@ bool entryNameMatches(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || foldAtoZ(pattern[p]) == foldAtoZ(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || platform::lowerAscii(pattern[p]) == platform::lowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
@@ -298,7 +290,7 @@ void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
 
 const ArchiveEntry* ArchiveStore::findEntry(std::string_view name) const {
   for (const auto& e : entries_)
-    if (sameNameIgnoringCase(e.name, name)) return &e;
+    if (platform::equalsIgnoringAsciiCase(e.name, name)) return &e;
   for (const auto& e : entries_)
     if (entryNameMatches(name, e.name)) return &e;
   return nullptr;
@@ -477,7 +469,7 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
     appendNewEntry(name, content, Password, salt, 0, slot.fresh.local, slot.fresh.central);
     salt += kSaltSize;
     auto same = std::find_if(slots.begin(), slots.end(),
-                             [&](const Slot& s) { return sameNameIgnoringCase(s.name, name); });
+                             [&](const Slot& s) { return platform::equalsIgnoringAsciiCase(s.name, name); });
     if (same != slots.end())
       *same = std::move(slot);
     else

@@ -19,6 +19,7 @@
 #include "update/connection_state.h"
 #include "update/curl_library.h"
 #include "update/icmp_echo.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::update {
 namespace {
@@ -40,9 +41,7 @@ CurlPtr openHandle() {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+    if (platform::lowerAscii(text[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -160,8 +159,7 @@ platform::UniqueFd createOutputFile(const std::string& path) {
 
 bool startLooksNotFound(std::string head) {
   head = head.substr(0, head.find('\0'));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  platform::lowerAsciiInPlace(head.data(), head.size());
   return head.find("404 not found") != std::string::npos;
 }
 

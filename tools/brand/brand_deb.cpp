@@ -25,6 +25,7 @@
 #include "package_texts.h"
 #include "platform/codepage.h"
 #include "text_entries.h"
+#include "platform/ascii_case.h"
 
 namespace fs = std::filesystem;
 
@@ -133,8 +134,7 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   p.name = o.packageName;
   const bool fromBookId = p.name.empty();
   if (fromBookId) {
-    p.name = brandingValue(branding, "BookID");
-    for (char& c : p.name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    p.name = vantor::platform::lowerAscii(brandingValue(branding, "BookID"));
   }
   const char* const nameSource = fromBookId ? " (BookID in lower case)" : "";
   if (auto problem = packageNameProblem(p.name)) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace vantor::brand {
 namespace {
 
 bool isLowerAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isAlnum(char c) { return isLowerAlnum(c) || (c >= 'A' && c <= 'Z'); }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Control characters (line breaks included) become spaces: every text here is one line.
 std::string oneLine(std::string_view text) {
@@ -75,7 +75,7 @@ std::string brandingValue(std::string_view text, std::string_view key) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
     if (eq != std::string_view::npos && eq == key.size() &&
-        std::equal(key.begin(), key.end(), line.begin(), [](char a, char b) { return lower(a) == lower(b); }))
+        std::equal(key.begin(), key.end(), line.begin(), [](char a, char b) { return platform::lowerAscii(a) == platform::lowerAscii(b); }))
       return std::string(line.substr(eq + 1));
     start = end + 1;
   }
@@ -85,7 +85,7 @@ std::string brandingValue(std::string_view text, std::string_view key) {
 std::string componentId(std::string_view address, std::string_view packageName) {
   const auto part = [](std::string_view text) {
     std::string out;
-    for (char c : text) out += isAlnum(c) ? lower(c) : '_';
+    for (char c : text) out += isAlnum(c) ? platform::lowerAscii(c) : '_';
     return out;
   };
   std::string id;

@@ -4,15 +4,13 @@
 #include <stdexcept>
 
 #include "platform/codepage.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::brand {
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
+  return vantor::platform::equalsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

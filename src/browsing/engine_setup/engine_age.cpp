@@ -43,7 +43,7 @@ std::string oldEngineWarning(const EngineVersions& versions) {
 }
 
 JitChoice jitChoice(std::string_view brandingValue) {
-  const std::string value = lowerAscii(brandingValue);
+  const std::string value = platform::lowerAscii(brandingValue);
   if (value == "yes") return JitChoice::On;
   if (value == "no") return JitChoice::Off;
   return JitChoice::ByEngineAge;

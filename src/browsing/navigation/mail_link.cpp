@@ -12,13 +12,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kFields = {"to", "cc", "subject", "body"};
 
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
 bool isUnreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
@@ -57,7 +50,7 @@ std::string_view cutBetweenEscapes(std::string_view encoded, std::size_t length)
 
 std::string safeMailLink(std::string_view address) {
   constexpr std::string_view kScheme = "mailto:";
-  if (!equalsIgnoringCase(address.substr(0, kScheme.size()), kScheme)) return {};
+  if (!platform::equalsIgnoringAsciiCase(address.substr(0, kScheme.size()), kScheme)) return {};
   std::string_view rest = address.substr(kScheme.size());
   rest = rest.substr(0, rest.find('#'));
   const std::size_t question = rest.find('?');
@@ -74,7 +67,7 @@ std::string safeMailLink(std::string_view address) {
     if (equals == std::string_view::npos) continue;
     const std::string name = percentDecoded(field.substr(0, equals));
     for (std::size_t i = 0; i < kFields.size(); ++i)
-      if (!values[i] && equalsIgnoringCase(name, kFields[i]))
+      if (!values[i] && platform::equalsIgnoringAsciiCase(name, kFields[i]))
         values[i] = percentDecoded(field.substr(equals + 1));
   }
 

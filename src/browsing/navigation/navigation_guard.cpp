@@ -10,7 +10,7 @@ namespace {
 std::string schemeOf(std::string_view address) {
   const std::size_t colon = address.find(':');
   if (colon == std::string_view::npos) return {};
-  return lowerAscii(address.substr(0, colon));
+  return platform::lowerAscii(address.substr(0, colon));
 }
 
 // The engine's own pages and scripts, which it runs itself.

@@ -100,7 +100,7 @@ std::string_view stripped(std::string_view address) {
 // code page, as a settings file holds it) in its ASCII form ("xn--..."), lower-cased. A name
 // that has no such form stays as it is and so matches nothing the engine reports.
 std::string comparableHost(std::string_view host) {
-  std::string lower = lowerAscii(host);
+  std::string lower = platform::lowerAscii(host);
   bool ascii = true;
   for (char c : lower) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) return lower;
@@ -114,7 +114,7 @@ std::string comparableHost(std::string_view host) {
   if (idn2_to_ascii_8z(utf8.c_str(), &converted, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK)
     return lower;
   std::unique_ptr<char, decltype(&std::free)> owner(converted, std::free);
-  return lowerAscii(converted);
+  return platform::lowerAscii(converted);
 }
 
 // Hands an address out, unless there is nothing to hand out.
@@ -129,13 +129,13 @@ std::string GetDomain(std::string_view address) {
   std::string host = percentDecoded(rawHost(address));
   if (host.size() > kMaxHostLength) return {};
   // Exactly four characters go, whatever the fourth is: "www2.a.com" keeps its dot.
-  if (lowerAscii(host.substr(0, 3)) == "www") host.erase(0, 4);
+  if (platform::lowerAscii(host.substr(0, 3)) == "www") host.erase(0, 4);
   return host;
 }
 
 bool IsSameDomain(std::string_view a, std::string_view b) {
-  const std::string lowerA = lowerAscii(a);
-  const std::string lowerB = lowerAscii(b);
+  const std::string lowerA = platform::lowerAscii(a);
+  const std::string lowerB = platform::lowerAscii(b);
   for (std::string_view word : kPortalWords) {
     if (contains(lowerA, word) && contains(lowerB, word)) return true;
   }
@@ -143,7 +143,7 @@ bool IsSameDomain(std::string_view a, std::string_view b) {
 }
 
 bool IsInBlockList(std::string_view address) {
-  return contains(lowerAscii(address), kBlockedAdServer);
+  return contains(platform::lowerAscii(address), kBlockedAdServer);
 }
 
 NavigationDecision NavigationDecision::openOutside(std::string address) {
@@ -156,14 +156,14 @@ NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::str
   // The blank page and the like, and scripts run by the page itself: by their scheme only,
   // so "http://elsewhere/?next=about:" is an address like any other.
   if (address.starts_with("about:")) return NavigationDecision::letGo();
-  if (lowerAscii(address.substr(0, 11)) == "javascript:") return NavigationDecision::letGo();
+  if (platform::lowerAscii(address.substr(0, 11)) == "javascript:") return NavigationDecision::letGo();
 
   const std::string_view url = stripped(address);
-  const std::string lowerUrl = lowerAscii(url);
+  const std::string lowerUrl = platform::lowerAscii(url);
   if (IsInBlockList(lowerUrl)) return NavigationDecision::cancel();
   // The site's hidden page may lie anywhere. It is compared as stored, so a stored address
   // ending in '/' never matches a stripped one.
-  if (!site.Hidden.empty() && lowerUrl == lowerAscii(site.Hidden)) {
+  if (!site.Hidden.empty() && lowerUrl == platform::lowerAscii(site.Hidden)) {
     return NavigationDecision::letGo();
   }
   // An address without a host is never the site's own.

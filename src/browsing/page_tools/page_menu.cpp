@@ -1,4 +1,5 @@
 #include "browsing/page_tools/page_menu.h"
+#include "platform/ascii_case.h"
 
 #include <string>
 
@@ -22,8 +23,7 @@ std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
 bool imageSavableFrom(std::string_view address) {
   const std::size_t colon = address.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string scheme(address.substr(0, colon));
-  for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  const std::string scheme = platform::lowerAscii(address.substr(0, colon));
   return scheme == "http" || scheme == "https" || scheme == "data" || scheme == "blob";
 }
 

@@ -56,7 +56,7 @@ ZoomLevels ZoomLevels::parse(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.rfind('=');
     if (eq == std::string_view::npos) continue;
-    const std::string host = lowerAscii(line.substr(0, eq));
+    const std::string host = platform::lowerAscii(line.substr(0, eq));
     const std::string_view number = line.substr(eq + 1);
     int percent = 0;
     const auto [rest, error] =
@@ -77,12 +77,12 @@ ZoomLevels ZoomLevels::load(const std::string& path) {
 }
 
 int ZoomLevels::percentFor(std::string_view host) const {
-  const auto found = levels_.find(lowerAscii(host));
+  const auto found = levels_.find(platform::lowerAscii(host));
   return found == levels_.end() ? kNormalZoomPercent : found->second;
 }
 
 void ZoomLevels::set(std::string_view host, int percent) {
-  const std::string key = lowerAscii(host);
+  const std::string key = platform::lowerAscii(host);
   if (!plausibleHost(key)) return;
   percent = clampZoom(percent);
   if (percent == kNormalZoomPercent)

@@ -34,9 +34,9 @@ const AskableKind* askableKind(PagePermission permission) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f'); }
+bool isHex(char c) { return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'f'); }
 bool isNameChar(char c) {
-  return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'z') || c == '-' || c == '.';
+  return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'z') || c == '-' || c == '.';
 }
 
 // "[...]" of hex digits, ':' and '.' (an IPv4 tail).
@@ -94,7 +94,7 @@ std::optional<PagePermission> permissionNamed(std::string_view name) {
 std::string permissionOrigin(std::string_view origin) {
   const std::size_t schemeEnd = origin.find("://");
   if (schemeEnd == std::string_view::npos) return {};
-  const std::string scheme = lowerAscii(origin.substr(0, schemeEnd));
+  const std::string scheme = platform::lowerAscii(origin.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") return {};
   std::string_view authority = origin.substr(schemeEnd + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
@@ -120,7 +120,7 @@ std::string permissionOrigin(std::string_view origin) {
     if (!isHostName(host)) return {};
   }
 
-  std::string out = scheme + "://" + lowerAscii(host);
+  std::string out = scheme + "://" + platform::lowerAscii(host);
   if (!port.empty()) {
     const std::optional<int> value = portValue(port);
     if (!value) return {};
