@@ -121,9 +121,9 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate() {
   brandingRead_ = false;
   const bool loaded = runStartupStep([this] {
-    // 1. Start time, for the cleanup of this run's browsing traces.
+    // The start time, for the cleanup of this run's browsing traces.
     StartTime = QDateTime::currentDateTime();
-    // 4. Geometry by the screen's width, at the top-left corner.
+    // The geometry by the screen's width, at the top-left corner.
     QScreen* screen = QGuiApplication::primaryScreen();
     const WindowSize size = initialWindowSize(screen ? screen->geometry().width() : 1024,
                                               screen ? screen->availableGeometry().height() : 768);
@@ -131,25 +131,27 @@ void TForm1::FormCreate() {
     RestoreBounds = QRect(0, 0, size.width, size.height);
     Maximized = false;
     panicGuard_->reset();
-    // 5. The decoy picture waits for the first paint (loadAfterFirstPaint) or the panic button.
-    panicGuard_->loadPassword(env_.programFolder, env_.newPanicPassword);  // 6.
-    locateSettingsArchive();  // 7.
-    settings::applyDefaults(BrandingSettings);  // 8.
-    GetSiteInfo();                               // 9.
+    // The decoy picture waits for the first paint (loadAfterFirstPaint) or the panic button;
+    // the panic password is read now. Then the settings archive, the defaults, the site
+    // links, the branding and the memo text, in that order.
+    panicGuard_->loadPassword(env_.programFolder, env_.newPanicPassword);
+    locateSettingsArchive();
+    settings::applyDefaults(BrandingSettings);
+    GetSiteInfo();
     GetBranding();
     GetMemoText();
   });
   if (!brandingRead_)
     withholdCopy();
   else if (!StartupAccepted())
-    return;  // 10. refused: the window is never shown
+    return;  // refused: the window is never shown
   buildTrayIcon();
   if (!loaded || !brandingRead_) return;
   runStartupStep([this] {
-    applyCaptionAndLabels();      // 11.
-    pages->setCurrentWidget(st);  // 12.
-    lockVault();                  // 13. the login vault starts locked
-    Restart();                    // 14.
+    applyCaptionAndLabels();
+    pages->setCurrentWidget(st);  // the start page first
+    lockVault();                  // the login vault starts locked
+    Restart();
     FormResize();
   });
 }
@@ -382,9 +384,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery() {
-  closeVaultWindows();  // 1.
-  cleanupQuestion();    // 2. this run's browsing traces
-  // 3. The update and news check; it hides the window first.
+  // The vault's windows first, then this run's browsing traces, then the update and news
+  // check, which hides the window first.
+  closeVaultWindows();
+  cleanupQuestion();
   if (!BrandingSettings.ExitupURL.empty()) DoExitup();
 }
 
