@@ -75,6 +75,14 @@ SymbolFont symbolFontOf(std::string_view fontName) {
   return SymbolFont::None;
 }
 
+SymbolFont symbolFontOfEntry(std::string_view fontName, int charset, int cpg) {
+  if (cpg >= 0 && cpg != 42) return SymbolFont::None;  // 42: the symbol "code page"
+  const SymbolFont named = symbolFontOf(fontName);
+  if (charset == 2 || cpg == 42) return named == SymbolFont::None ? SymbolFont::Other : named;
+  if (charset < 0 || charset == 1) return named;
+  return SymbolFont::None;
+}
+
 // The Symbol font's bytes as Unicode's mapping of it gives them; of Wingdings the bullets,
 // boxes, ticks and arrows that lists and forms use.
 char16_t symbolFontChar(SymbolFont font, unsigned char byte) {
@@ -130,9 +138,14 @@ char16_t symbolFontChar(SymbolFont font, unsigned char byte) {
       0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2717, 0x2713,
       0x2612, 0x2611, 0xFFFD,
   };
-  if (font == SymbolFont::Symbol) return kSymbol[byte];
-  if (font == SymbolFont::Wingdings) return byte == 0x20 ? u' ' : kWingdings[byte];
-  return byte;
+  const char16_t* table = font == SymbolFont::Symbol      ? kSymbol
+                          : font == SymbolFont::Wingdings ? kWingdings
+                                                          : nullptr;
+  if (byte == 0x20) return u' ';
+  if (byte < 0x20) return u'\uFFFD';
+  if (table && table[byte] != 0xFFFD) return table[byte];
+  if (font == SymbolFont::None) return byte;
+  return static_cast<char16_t>(0xF000 + byte);
 }
 
 bool isDoubleByte(int codepage) {
