@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "rtf/rtf_writer.h"
+#include "rich/rtf_writer.h"
 #include "rtf_test_util.h"
 #include "support/test_support.h"
 
