@@ -1,13 +1,13 @@
 #include "rtf/rtf_codepage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace vantor::notes {
@@ -67,9 +67,7 @@ char16_t decodeUnit(int codepage, std::string bytes) {
 }  // namespace
 
 SymbolFont symbolFontOf(std::string_view fontName) {
-  std::string name(fontName);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = platform::lowerAscii(fontName);
   if (name == "symbol" || name == "opensymbol") return SymbolFont::Symbol;
   if (name == "wingdings") return SymbolFont::Wingdings;
   return SymbolFont::None;
@@ -238,9 +236,7 @@ int charsetCodepage(int charset) {
 }
 
 std::optional<int> ansiCodepageNumber() {
-  std::string name = platform::ansiCodepage();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string name = platform::upperAscii(platform::ansiCodepage());
   auto numberAfter = [&](const std::string& prefix) -> std::optional<int> {
     if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
         name.size() > prefix.size() + 5)

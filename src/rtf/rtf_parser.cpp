@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "rtf/rtf_codepage.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_words.h"
@@ -172,18 +173,11 @@ std::string utf8Of(std::u16string_view text) {
   return out;
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The named styles of the note editor's style sheet. A style of one of these names that
 // brings no formatting of its own gets the editor's look for it.
 void applyEditorStyle(std::string_view name, Style& style) {
   if (!(style.chars == CharState{}) || !(style.para == RtfParagraphFormat{})) return;
-  std::string key = lowerAscii(name);
+  std::string key = platform::lowerAscii(name);
   CharState& c = style.chars;
   auto look = [&](bool bold, bool italic, bool underline, RtfColor color) {
     c.font = kEditorFont;
@@ -1179,7 +1173,7 @@ class Parser {
   int linkOf(std::u16string_view instruction) {
     std::string text = utf8Of(instruction);
     std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos || lowerAscii(text.substr(at, 9)) != "hyperlink") return 0;
+    if (at == std::string::npos || platform::lowerAscii(text.substr(at, 9)) != "hyperlink") return 0;
     at += 9;
     // Arguments are quoted (with \\ and \" inside) or end at a blank.
     auto argument = [&]() {
