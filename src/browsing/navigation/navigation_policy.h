@@ -42,6 +42,10 @@ inline constexpr std::array<std::string_view, 5> kPortalWords = {"yahoo.", "goog
 // unclosed '[', or a host longer than 255 characters once decoded.
 std::string GetDomain(std::string_view address);
 
+// GetDomain's host lower-cased and, when it holds letters beyond ASCII, in its ASCII form
+// ("xn--..."), as the policy compares hosts.
+std::string comparableDomain(std::string_view address);
+
 // Whether two host names count as one domain: both hold the same portal word, or they are
 // equal byte for byte. Callers pass lower-cased names.
 bool IsSameDomain(std::string_view a, std::string_view b);

@@ -1,7 +1,10 @@
 #include "browsing/permissions/site_origins.h"
 
+#include <optional>
+
 #include "browsing/navigation/navigation_policy.h"
 #include "browsing/permissions/page_permissions.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::browsing {
 
@@ -15,6 +18,34 @@ bool originOfSite(std::string_view origin, const settings::SiteSlot& site) {
 bool originOfFixedPage(std::string_view origin, std::string_view reference) {
   if (origin.empty() || reference.empty()) return false;
   return decideFixedPageNavigation(reference, origin) == NavigationDecision::letGo();
+}
+
+namespace {
+
+// What follows `word` where it starts a label of `host` ("test" for "yahoo." in
+// "login.yahoo.test"); nothing when it starts none.
+std::optional<std::string_view> afterLabelWord(std::string_view host, std::string_view word) {
+  for (std::size_t at = host.find(word); at != std::string_view::npos; at = host.find(word, at + 1))
+    if (at == 0 || host[at - 1] == '.') return host.substr(at + word.size());
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool mayFillLogin(std::string_view origin, const settings::SiteSlot& site) {
+  const std::string key = permissionOrigin(origin);
+  if (key.empty() || !originOfSite(key, site)) return false;
+  const std::string siteScheme = platform::lowerAscii(
+      std::string_view(site.SiteUrl).substr(0, site.SiteUrl.find(':')));
+  if (siteScheme == "https" && !key.starts_with("https:")) return false;
+  const std::string host = comparableDomain(key);
+  const std::string siteHost = comparableDomain(site.SiteUrl);
+  if (host == siteHost) return true;
+  for (std::string_view word : kPortalWords) {
+    const auto tail = afterLabelWord(host, word);
+    if (tail && !tail->empty() && tail == afterLabelWord(siteHost, word)) return true;
+  }
+  return false;
 }
 
 int siteOfOrigin(std::string_view origin,

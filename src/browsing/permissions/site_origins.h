@@ -20,6 +20,15 @@ bool originOfSite(std::string_view origin, const settings::SiteSlot& site);
 // StartButton).
 bool originOfFixedPage(std::string_view origin, std::string_view reference);
 
+// Whether a page or frame of `origin` in `site`'s browser may be given the site's stored
+// login: an http or https origin of the site's own (originOfSite), never an http one for a
+// site kept on https, and, where the site's portal word makes hosts one domain, only a host
+// that holds the word at the start of a label with the same ending after it as the site's
+// ("login.yahoo.test" for a site on "mail.yahoo.test"; not "myyahoo.test", nor
+// "yahoo.other.test"). A site that roams freely or its hidden page elsewhere changes
+// nothing: other hosts never get the login.
+bool mayFillLogin(std::string_view origin, const settings::SiteSlot& site);
+
 // Which of the ten sites (0 .. 9) a notification of `origin` comes from: the first whose
 // browser shows a page of that origin now (`shownOrigins`, in permissionOrigin's form), else
 // the first that owns the origin; -1 for none.

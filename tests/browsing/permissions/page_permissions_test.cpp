@@ -170,6 +170,45 @@ TEST(SiteOrigins, AnOriginBelongsToTheSiteWhoseRuleKeepsIt) {
   EXPECT_EQ(siteOfOrigin("https://mail.test", sites, shown), 6);
 }
 
+// The stored login goes only to the site's own hosts: not to a host a roaming site went to,
+// not to its hidden page elsewhere, not over http for a site on https, and on a portal only
+// to hosts that hold the portal's name as a label.
+TEST(SiteOrigins, OnlyTheSitesOwnOriginsGetItsLogin) {
+  SiteSlot bank;
+  bank.SiteUrl = "https://www.bank.test/login";
+  bank.Hidden = "https://elsewhere.test/hidden";
+  bank.Inside = true;
+  SiteSlot plain;
+  plain.SiteUrl = "http://shop.test/";
+  SiteSlot portal;
+  portal.SiteUrl = "https://mail.yahoo.test/";
+  struct Case {
+    const char* origin;
+    const SiteSlot& site;
+    bool fills;
+  };
+  const Case cases[] = {
+      {"https://bank.test", bank, true},
+      {"https://www.bank.test", bank, true},
+      {"https://BANK.test:8443", bank, true},
+      {"http://bank.test", bank, false},
+      {"https://elsewhere.test", bank, false},
+      {"https://login.bank.test", bank, false},
+      {"https://bank.test.evil.test", bank, false},
+      {"file:///home/ann/bank.test", bank, false},
+      {"", bank, false},
+      {"null", bank, false},
+      {"http://shop.test", plain, true},
+      {"https://shop.test", plain, true},
+      {"https://login.yahoo.test", portal, true},
+      {"https://myyahoo.test", portal, false},
+      {"https://yahoo.evil.test", portal, false},
+      {"https://yahoo.test.evil.test", portal, false},
+      {"https://mail.test", portal, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mayFillLogin(c.origin, c.site), c.fills) << c.origin;
+}
+
 TEST(NotificationRoute, DesktopElseTrayNeverDuringPanicOrUnallowed) {
   struct Case {
     bool panic, allowed, desktop, tray;
