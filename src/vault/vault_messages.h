@@ -16,5 +16,10 @@ inline constexpr char kNoUserId[] =
 inline constexpr char kNoPassword[] =
     "No password specified for this site.\r\nPlease click the \"Lock\" button and enter a "
     "password for this site.";
+inline constexpr char kNoLogin[] =
+    "No user id or password specified for this site.\r\nPlease click the \"Lock\" button and "
+    "enter them for this site.";
+inline constexpr char kNothingToFill[] =
+    "No login form of this site was found on the page.";
 
 }  // namespace vantor::vault::messages
