@@ -3,6 +3,7 @@
 
 #include "browsing/engine_api/web_engine_module.h"
 
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAction>
 #include <QCoreApplication>
@@ -17,10 +18,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "browsing/engine/browser_page.h"
@@ -28,6 +29,7 @@
 #include "browsing/engine/engine_permission.h"
 #include "browsing/engine/full_screen_view.h"
 #include "browsing/engine/hidden_view_memory.h"
+#include "browsing/engine/login_scripts.h"
 #include "browsing/engine/run_traces.h"
 #include "browsing/engine_api/web_engine.h"
 #include "build_config.h"
@@ -209,6 +211,12 @@ class QtWebView : public WebView {
                      [f = std::move(hooks.canGoBackChanged)](bool on) { if (f) f(on); });
     QObject::connect(page_, &QWebEnginePage::urlChanged, view_,
                      [f = std::move(hooks.urlChanged)](const QUrl& url) { if (f) f(url); });
+    QObject::connect(page_, &QWebEnginePage::titleChanged, view_,
+                     [f = std::move(hooks.titleChanged)](const QString& title) {
+                       if (f) f(title);
+                     });
+    QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] { loading_ = true; });
+    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this] { loading_ = false; });
     if (hooks.siteBrowser) useSiteTools(std::move(hooks));
   }
   ~QtWebView() override {
@@ -237,7 +245,9 @@ class QtWebView : public WebView {
     page_->triggerAction(QWebEnginePage::Reload);
   }
   void stop() override { page_->triggerAction(QWebEnginePage::Stop); }
+  bool isLoading() const override { return loading_; }
   QUrl url() const override { return page_->url(); }
+  QString title() const override { return page_->title(); }
   bool isAudioMuted() const override { return page_->isAudioMuted(); }
   void setAudioMuted(bool muted) override { page_->setAudioMuted(muted); }
   std::vector<VisitedAddress> takeHistory() override {
@@ -270,6 +280,14 @@ class QtWebView : public WebView {
       currentView()->print(printer);
   }
   void runCommand(PageCommand command) override { page_->triggerAction(webAction(command)); }
+  void findLoginFields(const QPointF* pointerAt, std::function<void(LoginProbe)> done) override {
+    std::optional<QPointF> css;
+    if (pointerAt) css = *pointerAt / std::max(page_->zoomFactor(), 0.01);
+    browsing::findLoginFields(page_, css, std::move(done));
+  }
+  void fillLoginFields(std::string& arguments, std::function<void(int)> done) override {
+    browsing::fillLoginFields(page_, arguments, std::move(done));
+  }
   QWidget* fullScreenWindow() override { return fullScreen_ ? fullScreen_->window() : nullptr; }
   void leaveFullScreen() override {
     if (fullScreen_) fullScreen_->leave();
@@ -315,6 +333,7 @@ class QtWebView : public WebView {
 
   QWebEngineView* view_;
   BrowserPage* page_;
+  bool loading_ = false;
   std::unique_ptr<FullScreenView> fullScreen_;  // site browsers only
 };
 

@@ -14,10 +14,12 @@
 
 #include "browsing/engine_setup/engine_age.h"
 #include "browsing/navigation/navigation_guard.h"
+#include "browsing/page_tools/login_fields.h"
 #include "browsing/page_tools/page_menu.h"
 #include "browsing/permissions/page_permissions.h"
 
 class QPoint;
+class QPointF;
 class QPrinter;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -71,6 +73,8 @@ struct WebViewHooks {
   std::function<void(const QPoint& globalPosition, const PageSpot& spot)> contextMenuRequested;
   // The page's address changed.
   std::function<void(const QUrl& url)> urlChanged;
+  // The page's title changed.
+  std::function<void(const QString& title)> titleChanged;
   // The user's answers to permission requests. A browser given them asks the user about
   // what they don't answer yet (page_permissions.h); one without refuses every request
   // without asking. Asked for when first needed.
@@ -83,6 +87,16 @@ struct WebViewHooks {
   // A dialog of the page's came up over the program's window (a permission question, a
   // script box): the program's keys that must work above it (the panic key) are added to it.
   std::function<void(QWidget* dialog)> pageDialogShown;
+};
+
+// The fields a login could go into, as a script found them in the page and in the frames
+// its own script can reach (same origin, by the browser's rules). The script keeps the
+// fields it found, out of the page's reach, for one fillLogin naming `probe`.
+struct LoginProbe {
+  int probe = 0;
+  // Each frame's origin as the frame itself says (window.origin), the page's first.
+  std::vector<std::string> frameOrigins;
+  std::vector<PageField> fields;
 };
 
 // A notification a page shows, handed to the program (WebProfile::setNotificationHandler).
@@ -115,7 +129,10 @@ class WebView {
   virtual void forward() = 0;
   virtual void reload() = 0;
   virtual void stop() = 0;
+  // Whether the page is loading (from the start of a load to its end).
+  virtual bool isLoading() const = 0;
   virtual QUrl url() const = 0;
+  virtual QString title() const = 0;
   virtual bool isAudioMuted() const = 0;
   virtual void setAudioMuted(bool muted) = 0;
   // The back and forward history, then empties it (the page itself stays).
@@ -134,6 +151,15 @@ class WebView {
   // Prints the page to `printer`, which must live until printFinished.
   virtual void print(QPrinter* printer) = 0;
   virtual void runCommand(PageCommand command) = 0;
+  // Looks for login fields in the page and the frames it can reach; `pointerAt` (in the
+  // view's pixels) gives each field's distance to the pointer. `done` gets nothing of a page
+  // that gives no answer (its process busy or gone) and what was found otherwise.
+  virtual void findLoginFields(const QPointF* pointerAt, std::function<void(LoginProbe)> done) = 0;
+  // Fills fields the last probe found, with `arguments` as loginFillArguments writes them;
+  // each field only while its frame still has the origin named there. The page's scripts
+  // see input and change events, as for typing; nothing is submitted. `arguments` is
+  // wiped; `done` gets the number of fields filled.
+  virtual void fillLoginFields(std::string& arguments, std::function<void(int filled)> done) = 0;
   // The window the page shows in while full screen; null when it isn't.
   virtual QWidget* fullScreenWindow() = 0;
   // Brings a full-screen page back into its browser; nothing when it isn't full screen.

@@ -9,13 +9,21 @@ std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
   using I = PageMenuItem;
   // Grouped as browsers group them: moving, editing, the thing clicked, the page.
   return {
-      {I::Back, s.canGoBack, false},    {I::Forward, s.canGoForward, false},
-      {I::Reload, true, false},         {I::Cut, s.canCut, true},
-      {I::Copy, s.canCopy, false},      {I::Paste, s.canPaste, false},
-      {I::SelectAll, true, false},      {I::CopyLinkAddress, s.onLink, true},
-      {I::SaveLinkAs, s.onLink, false}, {I::SaveImageAs, s.onImage, true},
-      {I::CopyImage, s.onImage, false}, {I::Print, true, true},
-      {I::Find, true, false},           {I::Zoom, true, false},
+      {I::Back, s.canGoBack, false},
+      {I::Forward, s.canGoForward, false},
+      {I::Reload, true, false},
+      {I::Cut, s.canCut, true},
+      {I::Copy, s.canCopy, false},
+      {I::Paste, s.canPaste, false},
+      {I::SelectAll, true, false},
+      {I::FillLogin, s.nearLoginField, false},
+      {I::CopyLinkAddress, s.onLink, true},
+      {I::SaveLinkAs, s.onLink, false},
+      {I::SaveImageAs, s.onImage, true},
+      {I::CopyImage, s.onImage, false},
+      {I::Print, true, true},
+      {I::Find, true, false},
+      {I::Zoom, true, false},
       {I::SitePermissions, true, true},
   };
 }
@@ -43,6 +51,8 @@ std::string_view pageMenuText(PageMenuItem item) {
       return "&Paste";
     case PageMenuItem::SelectAll:
       return "Select &all";
+    case PageMenuItem::FillLogin:
+      return "Fill lo&gin";
     case PageMenuItem::CopyLinkAddress:
       return "Copy &link address";
     case PageMenuItem::SaveLinkAs:

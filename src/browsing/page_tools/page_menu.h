@@ -16,6 +16,7 @@ enum class PageMenuItem {
   Copy,
   Paste,
   SelectAll,
+  FillLogin,  // the site's stored user ID and password into the login form
   CopyLinkAddress,
   SaveLinkAs,
   SaveImageAs,
@@ -35,6 +36,9 @@ struct PageSpot {
   bool canCut = false;
   bool canCopy = false;  // a selection (or an editable field's selection)
   bool canPaste = false;
+  // A user ID or password field is under or near the pointer. The engine can't tell at
+  // once: the menu comes up with the item disabled and enables it when the page answered.
+  bool nearLoginField = false;
 };
 
 struct PageMenuEntry {

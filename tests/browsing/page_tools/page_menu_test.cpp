@@ -38,10 +38,11 @@ TEST(PageMenu, SameItemsEverywhereEnabledWhereTheyApply) {
       {"in a field with a selection",
        {.canCut = true, .canCopy = true, .canPaste = true},
        {I::Cut, I::Copy, I::Paste}},
+      {"in a login field", {.nearLoginField = true}, {I::FillLogin}},
   };
   for (const Case& c : cases) {
     const std::vector<PageMenuEntry> menu = pageMenu(c.spot);
-    ASSERT_EQ(menu.size(), 15u) << c.what;
+    ASSERT_EQ(menu.size(), 16u) << c.what;
     for (std::size_t i = 0; i < menu.size(); ++i)
       EXPECT_EQ(static_cast<std::size_t>(menu[i].item), i) << c.what;  // fixed order
     std::set<I> expected(always.begin(), always.end());
