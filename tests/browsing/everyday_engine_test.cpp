@@ -142,6 +142,47 @@ TEST_F(SiteBrowserTest, FullScreenSaysHowToLeaveAndEscapeHolds) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs));
 }
 
+// The page's keys work in full screen too: zoom in place, print and find after the page
+// came back into its browser. Escape there still leaves full screen first.
+TEST_F(SiteBrowserTest, PageKeysWorkInFullScreen) {
+  server.routeBytes("/home",
+                    html("<button id=b style='width:300px;height:80px' "
+                         "onclick='document.documentElement.requestFullscreen()'>big</button>"
+                         "<p>apple</p>"));
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  int dialogs = 0;
+  tools.choosePrinter = [&](QPrinter&, QWidget*) { return ++dialogs, false; };
+  const auto enter = [&] {
+    clickCorner();
+    return QTest::qWaitFor([&] { return browser.isFullScreen(); }, kEngineTimeoutMs);
+  };
+  ASSERT_TRUE(enter());
+  QTest::qWait(300);
+  press(browser.fullScreenWindow(), "Ctrl+=");
+  EXPECT_EQ(browser.zoomPercent(), 110);
+  EXPECT_TRUE(browser.isFullScreen());
+  press(browser.fullScreenWindow(), "Ctrl+0");
+  EXPECT_EQ(browser.zoomPercent(), 100);
+
+  press(browser.fullScreenWindow(), "Ctrl+P");
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(browser.isFullScreen());
+
+  ASSERT_TRUE(enter());
+  QTest::qWait(300);
+  press(browser.fullScreenWindow(), "Ctrl+F");
+  EXPECT_FALSE(browser.isFullScreen());
+  auto* bar = browser.findChild<browsing::FindBar*>(QStringLiteral("findbar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  QTest::keyClick(bar->findChild<QLineEdit*>(QStringLiteral("findtext")), Qt::Key_Escape);
+
+  ASSERT_TRUE(enter());
+  QTest::qWait(300);
+  QTest::keyClick(browser.fullScreenWindow(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.isFullScreen(); }, kEngineTimeoutMs));
+}
+
 // window.print() reaches the printer dialog once, even when the page asks again while the
 // dialog is open, and the page's text comes out in the PDF.
 TEST_F(SiteBrowserTest, WindowPrintPrintsThePageOnce) {
@@ -300,6 +341,7 @@ TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
                                 "Copy",
                                 "Paste",
                                 "Select all",
+                                "Fill login",
                                 "",
                                 "Copy link address",
                                 "Save link as...",
@@ -342,6 +384,7 @@ TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
     EXPECT_EQ(byText["Save link as..."]->isEnabled(), c.linkItems);
     EXPECT_FALSE(byText["Save image as..."]->isEnabled());
     EXPECT_TRUE(byText["Print..."]->isEnabled());
+    EXPECT_FALSE(byText["Fill login"]->isEnabled()) << "a browser that fills no login";
     byText["Site permissions..."]->trigger();
     menu->close();
     QTest::qWait(100);

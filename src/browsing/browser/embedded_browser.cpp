@@ -99,6 +99,7 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.questionsHeld = questionsHeld_;
   hooks.siteName = siteName_;
   hooks.pageDialogShown = [this](QWidget* dialog) { emit pageDialogShown(dialog); };
+  hooks.titleChanged = [this](const QString& title) { emit titleChanged(title); };
   if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());
@@ -134,6 +135,10 @@ void EmbeddedBrowser::Refresh() {
 void EmbeddedBrowser::Stop() {
   if (view_) view_->stop();
 }
+
+QString EmbeddedBrowser::title() const { return view_ ? view_->title() : QString(); }
+
+bool EmbeddedBrowser::isLoading() const { return view_ && view_->isLoading(); }
 
 QString EmbeddedBrowser::currentAddress() const {
   return view_ ? view_->url().toString() : QString();

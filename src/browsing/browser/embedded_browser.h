@@ -19,6 +19,7 @@
 // that asks, printing, zoom remembered per site, find in page, its own right-click menu, and
 // script boxes that name the site and can be stopped.
 
+#include <QPointF>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "browsing/navigation/navigation_guard.h"
 #include "browsing/engine_api/web_engine.h"
 
+class QAction;
+class QPointF;
 class QPrinter;
 class QWebEngineView;
 
@@ -62,6 +65,16 @@ class EmbeddedBrowser : public QWidget {
   void setPermissionAsking(std::function<PermissionStore*()> permissions,
                            std::function<bool()> questionsHeld,
                            std::function<QString()> siteName = {});
+  // The page's stored login may be filled into pages and frames of the origins `mayFill`
+  // accepts (permissionOrigin's form is not required: the origin as the page says it). A
+  // browser without it fills nothing and its menu's "Fill login" stays disabled.
+  void setLoginOrigins(std::function<bool(const std::string& origin)> mayFill);
+  // Fills `values` into the login form of the page: the fields near the pointer when the
+  // request came from the right-click menu, else the form chosen by chooseLoginFields; only
+  // into the page and its frames of the same origin, and only when that origin is accepted.
+  // `done` gets the number of fields filled (0: none found or none allowed).
+  void fillLogin(std::shared_ptr<const LoginValues> values, std::function<void(int filled)> done);
+
   // Drops the engine's own record of an answer, after the user forgot it.
   void forgetPermission(const std::string& origin, PagePermission permission);
 
@@ -84,6 +97,8 @@ class EmbeddedBrowser : public QWidget {
   // The engine's view, for the tests; null before the first navigation.
   QWebEngineView* view() const { return view_ ? view_->engineView() : nullptr; }
   QString currentAddress() const;
+  QString title() const;
+  bool isLoading() const;
   // The page's origin in permissionOrigin's form; empty without one.
   std::string currentOrigin() const;
   bool isAudioMuted() const { return view_ && view_->isAudioMuted(); }
@@ -119,6 +134,11 @@ class EmbeddedBrowser : public QWidget {
   void commandStateChange(int command, bool enable);
   // "Site permissions..." was chosen in the right-click menu.
   void sitePermissionsRequested();
+  // "Fill login" was chosen in the right-click menu: the program fetches the login from the
+  // vault (asking for the master password first if need be) and calls fillLogin.
+  void fillLoginRequested();
+  // The page's title changed.
+  void titleChanged(const QString& title);
   // The page went full screen, or came back.
   void fullScreenChanged(bool on);
   // A dialog of the page's came up (a permission question, a script box), over the
@@ -132,6 +152,10 @@ class EmbeddedBrowser : public QWidget {
   void reloadStopped();
   void addSiteHooks(WebViewHooks& hooks);
   void addSiteKeys();
+  void addFullScreenKeys(QWidget* window);
+  void enableFillLogin(QAction* item, const QPoint& globalPosition);
+  void fillProbed(const LoginProbe& probe, std::shared_ptr<const LoginValues> values,
+                  std::function<void(int)> done);
   void applySiteZoom(const QUrl& url);
   void showZoom(int percent);
   void showPageMenu(const QPoint& globalPosition, const PageSpot& spot);
@@ -149,13 +173,14 @@ class EmbeddedBrowser : public QWidget {
   std::function<PermissionStore*()> permissions_;
   std::function<bool()> questionsHeld_;
   std::function<QString()> siteName_;
+  std::function<bool(const std::string&)> loginOrigins_;
+  std::optional<QPointF> fillPointer_;  // where the menu that asked for a fill was opened
   NavigationGuard guard_;
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
   std::unique_ptr<WebView> view_;
   SiteTools* tools_ = nullptr;  // site browsers only
   FindBar* findBar_ = nullptr;  // made when first opened
-  QWidget* zoomBadge_ = nullptr;
   QString zoomHost_;            // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
   std::optional<quint64> printCancelledAt_;  // the user's input count at a cancelled page print

@@ -2,6 +2,7 @@
 // right-click menu (embedded_browser.h).
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -54,7 +55,10 @@ void EmbeddedBrowser::useSiteTools(SiteTools* tools) {
 
 void EmbeddedBrowser::addSiteHooks(WebViewHooks& hooks) {
   hooks.siteBrowser = true;
-  hooks.fullScreenChanged = [this](bool on) { emit fullScreenChanged(on); };
+  hooks.fullScreenChanged = [this](bool on) {
+    if (on && fullScreenWindow()) addFullScreenKeys(fullScreenWindow());
+    emit fullScreenChanged(on);
+  };
   hooks.printRequested = [this] { printForPage(); };
   hooks.printFinished = [this](bool) { printFinished(); };
   hooks.contextMenuRequested = [this](const QPoint& at, const PageSpot& spot) {
@@ -74,6 +78,28 @@ void EmbeddedBrowser::addSiteKeys() {
   key(kFindKeys, [this] { openFind(); });
   key(kFindNextKeys, [this] { findAgain(false); });
   key(kFindPreviousKeys, [this] { findAgain(true); });
+  for (const char* keys : kZoomInKeys) key(keys, [this] { zoomStep(1); });
+  key(kZoomOutKeys, [this] { zoomStep(-1); });
+  key(kZoomResetKeys, [this] { zoomStep(0); });
+}
+
+// A full-screen page is in a window of its own, outside the browser: the page's keys are
+// given to that window too. Printing and finding bring the page back first, since their
+// dialog and bar belong to the browser's window; zooming happens in place.
+void EmbeddedBrowser::addFullScreenKeys(QWidget* window) {
+  const auto key = [this, window](const char* keys, auto action) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  key(kPrintKeys, [this] {
+    leaveFullScreen();
+    print();
+  });
+  key(kFindKeys, [this] {
+    leaveFullScreen();
+    openFind();
+  });
   for (const char* keys : kZoomInKeys) key(keys, [this] { zoomStep(1); });
   key(kZoomOutKeys, [this] { zoomStep(-1); });
   key(kZoomResetKeys, [this] { zoomStep(0); });
@@ -170,11 +196,13 @@ void EmbeddedBrowser::applySiteZoom(const QUrl& url) {
   view_->setZoomFactor(tools_->zoomFor(host) / 100.0);
 }
 
-// The level in a small label at the top of the page for a moment.
+// The level in a small label at the top of the page for a moment (of the full-screen window
+// while the page is full screen).
 void EmbeddedBrowser::showZoom(int percent) {
-  auto* badge = static_cast<QLabel*>(zoomBadge_);
+  QWidget* host = fullScreenWindow() ? fullScreenWindow() : this;
+  auto* badge = host->findChild<QLabel*>(QStringLiteral("zoomlevel"), Qt::FindDirectChildrenOnly);
   if (!badge) {
-    badge = new QLabel(this);
+    badge = new QLabel(host);
     badge->setObjectName(QStringLiteral("zoomlevel"));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->setStyleSheet(QStringLiteral(
@@ -186,11 +214,10 @@ void EmbeddedBrowser::showZoom(int percent) {
     timer->setObjectName(QStringLiteral("zoomleveltimer"));
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, badge, &QWidget::hide);
-    zoomBadge_ = badge;
   }
   badge->setText(tr("Zoom %1 %").arg(percent));
   badge->adjustSize();
-  badge->move((width() - badge->width()) / 2, 12);
+  badge->move((host->width() - badge->width()) / 2, 12);
   badge->raise();
   badge->show();
   badge->findChild<QTimer*>()->start(kZoomShownMs);
@@ -215,6 +242,15 @@ void EmbeddedBrowser::showPageMenu(const QPoint& globalPosition, const PageSpot&
     }
     action->setEnabled(entry.enabled);
     action->setData(static_cast<int>(entry.item));
+    if (entry.item == PageMenuItem::FillLogin) {
+      action->setObjectName(QStringLiteral("pagemenufilllogin"));
+      enableFillLogin(action, globalPosition);
+      connect(action, &QAction::triggered, this, [this, action] {
+        fillPointer_ = action->property("pointer").toPointF();
+        emit fillLoginRequested();
+      });
+      continue;
+    }
     connect(action, &QAction::triggered, this, [this, item = entry.item] { runMenuItem(item); });
   }
   menu->popup(globalPosition);
@@ -248,12 +284,21 @@ void EmbeddedBrowser::runMenuItem(PageMenuItem item) {
   }
 }
 
-// Ctrl and the wheel zoom, as in any browser. The engine's view draws the page in a child
-// widget that it makes and may make anew; each gets this filter.
+// Ctrl and the wheel zoom, as in any browser. Escape is the page's own (closing its menus
+// and boxes) unless the page is loading: then it is the bar's Stop. The engine's view draws
+// the page in a child widget that it makes and may make anew; each gets this filter.
 bool EmbeddedBrowser::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ChildAdded && view_ && watched == view_->widget()) {
     if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
       child->installEventFilter(this);
+    return false;
+  }
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !isLoading()) {
+      event->accept();  // no shortcut takes it: the key goes on to the page
+      return true;
+    }
     return false;
   }
   if (event->type() == QEvent::Wheel) {
