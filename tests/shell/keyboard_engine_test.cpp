@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -12,12 +13,15 @@
 #include <set>
 
 #include "browsing/browser/embedded_browser.h"
+#include "browsing/permissions/permission_store.h"
 #include "browsing/windows/site_pages.h"
 #include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
+#include "vault/vault_session.h"
 #include "vault/windows/login_window.h"
+#include "vault/windows/master_password_dialog.h"
 #include "vault/windows/vault_buttons.h"
 
 using namespace vantor;
@@ -85,6 +89,28 @@ class Keyboard : public ::testing::Test {
   }
 
   QWidget* page() const { return form_->pages->currentWidget(); }
+
+  // The value of a script expression in site n's page.
+  QString inSite(int n, const char* expression) {
+    QString result = QStringLiteral("(no answer)");
+    bool done = false;
+    form_->sitePages().wbsite(n - 1)->view()->page()->runJavaScript(QString::fromLatin1(expression),
+                                                                    [&](const QVariant& v) {
+                                                                      result = v.toString();
+                                                                      done = true;
+                                                                    });
+    QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs);
+    return result;
+  }
+
+  // Site n's page shows `path`, loaded from this test's server.
+  bool openInSite(int n, const std::string& path) {
+    browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(n - 1);
+    browser->navigate(QString::fromStdString(address(path)));
+    return QTest::qWaitFor(
+        [&] { return browser->currentAddress().endsWith(QString::fromStdString(path)); },
+        kLoadTimeoutMs);
+  }
 
   // The main window in front again, after another window of the program was.
   void activateForm() {
@@ -308,4 +334,144 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(pressed);
   EXPECT_EQ(watcher.givenUp, 0) << "the box stayed up over the decoy";
+}
+
+// Escape is the page's own (its menus and boxes close with it) unless the page is loading:
+// then it stops the load, as the bar's Stop does, and the page doesn't see it.
+TEST_F(Keyboard, EscapeReachesThePageUnlessItIsLoading) {
+  const std::string counter =
+      "<script>window.escapes = 0; addEventListener('keydown', function (e) {"
+      " if (e.key === 'Escape') escapes++; });</script>";
+  server_.routeBytes("/escapes", httpResponse(200, "<html><body>" + counter + "page</body></html>",
+                                              "Content-Type: text/html\r\n"));
+  // A page that keeps loading: its start arrives, its end never does until it is stopped.
+  server_.route("/slow", [counter](int client) {
+    sendAll(client,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n"
+            "<html><body>" +
+                counter + "<script>window.slow = true;</script>" + std::string(4096, ' ') +
+                "loading");
+    waitForPeerClose(client, 20);
+  });
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
+  ASSERT_TRUE(openInSite(1, "/escapes"));
+  QTest::qWait(500);
+  ASSERT_TRUE(page()->isAncestorOf(QApplication::focusWidget()));
+  press("Escape");
+  press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inSite(1, "escapes") == "2"; }, kLoadTimeoutMs))
+      << inSite(1, "escapes").toStdString();
+
+  browser->navigate(QString::fromStdString(address("/slow")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return inSite(1, "window.slow === true") == "true"; }, kLoadTimeoutMs));
+  ASSERT_TRUE(browser->isLoading());
+  press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->isLoading(); }, kLoadTimeoutMs))
+      << "not stopped";
+  EXPECT_EQ(inSite(1, "escapes"), "0") << "the page saw the Escape that stopped it";
+  press("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inSite(1, "escapes") == "1"; }, kLoadTimeoutMs));
+}
+
+// The fill key with the vault still locked asks for the master password first, then fills
+// the site's stored login into the page in front.
+TEST_F(Keyboard, FillLoginKeyAsksForTheMasterPasswordFirst) {
+  {
+    vault::VaultSession session(copy_.folder());
+    session.VaultFileName = vault::VaultSession::vaultFileNameFor("keys");
+    session.kdfLimits = {1, 8192};
+    ASSERT_EQ(session.createMaster("Secret"), vault::MasterOutcome::Accepted);
+    session.applySite(1, "ann", "pw of site 1", "");
+  }
+  server_.routeBytes("/login", httpResponse(200,
+                                            "<html><body><form><input name=user>"
+                                            "<input type=password name=pw></form></body></html>",
+                                            "Content-Type: text/html\r\n"));
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  ASSERT_TRUE(openInSite(1, "/login"));
+  QStringList asked;
+  ModalWatcher watcher([&](QWidget* modal) {
+    asked << modal->objectName();
+    if (auto* master = qobject_cast<vault::Tmasterfrm*>(modal)) {
+      master->edpw->setText(QStringLiteral("Secret"));
+      master->btncheck->click();
+    } else {
+      modal->close();
+    }
+    return true;
+  });
+  press("Alt+L");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return inSite(1, "document.forms[0].pw.value") == "pw of site 1"; }, kLoadTimeoutMs));
+  EXPECT_EQ(inSite(1, "document.forms[0].user.value"), "ann");
+  EXPECT_EQ(asked, QStringList{QStringLiteral("masterfrm")});
+
+  // Unlocked now: the key fills at once, asking nothing.
+  inSite(1, "document.forms[0].pw.value = ''");
+  activateForm();
+  press("Alt+L");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return inSite(1, "document.forms[0].pw.value") == "pw of site 1"; }, kLoadTimeoutMs));
+  EXPECT_EQ(asked.size(), 1);
+}
+
+// A site out of sight marks its button when its title gains a count, or its page shows a
+// notification; showing the site takes the mark away; the panic button hides every mark.
+TEST_F(Keyboard, HiddenSitesMarkTheirNews) {
+  const auto badge = [&](int n) {
+    return form_->siteButton(n)->findChild<QLabel*>(QStringLiteral("activitybadge"));
+  };
+  const auto marked = [&](int n, const char* text) {
+    return QTest::qWaitFor(
+        [&] {
+          return badge(n) && badge(n)->isVisible() && badge(n)->text() == QLatin1String(text);
+        },
+        kLoadTimeoutMs);
+  };
+  press("Return");
+  ASSERT_TRUE(showsSite(1));
+  press("Alt+2");
+  ASSERT_TRUE(showsSite(2));
+  QTest::mouseClick(form_->siteButton(10), Qt::LeftButton);
+  ASSERT_TRUE(showsSite(10));
+  const std::string origin =
+      "http://localhost:" + server_.url("").substr(std::string("http://127.0.0.1:").size());
+  form_->sitePages().sitePermissions()->remember(origin, browsing::PagePermission::Notifications,
+                                                 true);
+  inSite(10, "Notification.requestPermission().then(function (p) { window.answer = p; }); 0");
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return inSite(10, "window.answer") == "granted"; }, kLoadTimeoutMs));
+  activateForm();
+  press("Alt+1");
+  ASSERT_TRUE(showsSite(1));
+
+  inSite(2, "document.title = '(3) Inbox'");
+  ASSERT_TRUE(marked(2, "3"));
+  EXPECT_EQ(form_->siteButton(2)->accessibleName(), QStringLiteral("Site 2: Site number 2, 3 new"));
+  EXPECT_EQ(form_->siteButton(2)->geometry(), QRect(-2, 40, 30, 24)) << "the bar keeps its places";
+  inSite(1, "document.title = '(5) Here'");
+  QTest::qWait(300);
+  EXPECT_TRUE(!badge(1) || badge(1)->isHidden()) << "the site in front is not marked";
+
+  inSite(10, "new Notification('New mail'); 'sent'");
+  ASSERT_TRUE(marked(10, ""));
+  EXPECT_EQ(form_->siteButton(10)->accessibleName(),
+            QStringLiteral("Site 10: Site number 10, new activity"));
+
+  press("Alt+2");
+  ASSERT_TRUE(showsSite(2));
+  EXPECT_TRUE(badge(2)->isHidden());
+  EXPECT_EQ(form_->siteButton(2)->accessibleName(), QStringLiteral("Site 2: Site number 2"));
+
+  press("F12");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }));
+  EXPECT_TRUE(badge(10)->isHidden());
+  EXPECT_EQ(form_->siteButton(10)->accessibleName(), QStringLiteral("Site 10: Site number 10"));
+  inSite(1, "document.title = '(9) More'");
+  QTest::qWait(500);
+  EXPECT_TRUE(!badge(1) || badge(1)->isHidden()) << "a mark behind the decoy";
 }

@@ -61,11 +61,15 @@ NotificationCircumstances SiteNotifications::circumstances(const std::string& or
 void SiteNotifications::present(PageNotification notification) {
   const std::string origin =
       permissionOrigin(notification.origin.toString(QUrl::FullyEncoded).toStdString());
-  const NotificationRoute route = routeNotification(circumstances(origin));
-  if (route == NotificationRoute::Nowhere) return;
+  const NotificationCircumstances c = circumstances(origin);
+  if (c.panicActive || !c.allowed) return;
   if (!rate_.admit(origin, hooks_.now ? hooks_.now() : steadyNow())) return;
-
   const auto [site, heading] = hooks_.siteOf ? hooks_.siteOf(origin) : std::pair(-1, QString());
+  // The site's button says so, also where the desktop can't show it.
+  emit siteNotified(site);
+  const NotificationRoute route = routeNotification(c);
+  if (route == NotificationRoute::Nowhere) return;
+
   QString text = cut(notification.title, kNotificationTitleLength);
   if (!notification.message.isEmpty())
     text += QLatin1Char('\n') + cut(notification.message, kNotificationTextLength);

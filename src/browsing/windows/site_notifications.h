@@ -58,6 +58,8 @@ class SiteNotifications : public QObject {
  signals:
   // The user clicked a notification of site `site` (-1: of none of the ten).
   void siteWanted(int site);
+  // A notification of site `site` (-1: of none of the ten) was let through to show.
+  void siteNotified(int site);
 
  private:
   struct Shown {

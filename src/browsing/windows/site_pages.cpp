@@ -62,7 +62,17 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
     wbsite_[static_cast<std::size_t>(i)] = browser;
     browser->setNavigationRules([this, i](std::string_view a) { return wbBeforeNavigate(i, a); },
                                 [this](const std::string& a) { openOutside(a); });
+    // The site's login goes only to its own origins, whatever its browser may load.
+    browser->setLoginOrigins([this, i](const std::string& origin) {
+      return mayFillLogin(origin, context_.branding.sites[static_cast<std::size_t>(i)]);
+    });
+    connect(browser, &EmbeddedBrowser::fillLoginRequested, this, [this, browser] {
+      if (browser == browserInFront()) emit fillLoginRequested();
+    });
+    connect(browser, &EmbeddedBrowser::titleChanged, this,
+            [this, i](const QString& title) { siteTitleChanged(i, title); });
   }
+  connect(notifications_, &SiteNotifications::siteNotified, this, &SitePages::siteNotified);
   wbfree_ = makeBrowser(QStringLiteral("wbfree"), c_.pf);
   wbcamera_ = makeBrowser(QStringLiteral("wbcamera"), c_.pc);
   EmbeddedWB1_ = makeBrowser(QStringLiteral("EmbeddedWB1"), c_.pstartbutton);
@@ -240,7 +250,37 @@ void SitePages::showSite(int i) {
     slot.Loaded = true;
     wbsite_[static_cast<std::size_t>(i)]->navigate(ui::fromAnsi(slot.SiteUrl));
   }
+  badges_[static_cast<std::size_t>(i)].shown(
+      wbsite_[static_cast<std::size_t>(i)]->title().toStdString());
+  emit activityChanged(i);
   emit siteShown(i);
+}
+
+// A title's count is in digits and ASCII words, which its UTF-8 form keeps as they are.
+void SitePages::siteTitleChanged(int site, const QString& title) {
+  ActivityBadge& badge = badges_[static_cast<std::size_t>(site)];
+  const bool before = badge.marked();
+  const std::string spokenBefore = badge.spoken();
+  badge.titleChanged(title.toStdString(), pageIndex() == site, panicActive());
+  if (badge.marked() != before || badge.spoken() != spokenBefore) emit activityChanged(site);
+}
+
+void SitePages::siteNotified(int site) {
+  if (site < 0 || site >= settings::kSiteCount) return;
+  ActivityBadge& badge = badges_[static_cast<std::size_t>(site)];
+  const std::string spokenBefore = badge.spoken();
+  badge.notified(pageIndex() == site, panicActive());
+  if (badge.spoken() != spokenBefore) emit activityChanged(site);
+}
+
+void SitePages::fillLogin(int site, std::shared_ptr<const LoginValues> values,
+                          std::function<void(int)> done) {
+  EmbeddedBrowser* browser = wbsite(site);
+  if (browser != browserInFront()) {
+    if (done) done(0);
+    return;
+  }
+  browser->fillLogin(std::move(values), std::move(done));
 }
 
 bool SitePages::DoHiddenUrl(int siteIndex) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "browsing/page_tools/activity_badge.h"
 #include "browsing/permissions/page_permissions.h"
 #include "settings/branding_settings.h"
 
@@ -28,6 +29,7 @@ class PermissionStore;
 class SiteNotifications;
 class SitePermissionsDialog;
 class SiteTools;
+struct LoginValues;
 struct NavigationDecision;
 
 // The controls the browsing drives, all owned by the main window.
@@ -111,6 +113,13 @@ class SitePages : public QObject {
   // Opens the list of the remembered permissions of `browser`'s site, each with "Forget"
   // (what the right-click menu's "Site permissions..." does); it closes itself.
   SitePermissionsDialog* openSitePermissions(EmbeddedBrowser* browser);
+  // Fills `values` into the login form of site `site`'s page (0..9), when that site is in
+  // front; `done` gets the number of fields filled.
+  void fillLogin(int site, std::shared_ptr<const LoginValues> values,
+                 std::function<void(int)> done);
+  // The mark of site `site`'s button (0..9): news of its page while out of sight.
+  const ActivityBadge& activity(int site) const { return badges_[static_cast<std::size_t>(site)]; }
+
   // The sites' notifications on the desktop.
   SiteNotifications& notifications() { return *notifications_; }
 
@@ -133,6 +142,10 @@ class SitePages : public QObject {
   void fullScreenShown(QWidget* window);
   // A page's dialog came up over the main window (a permission question, a script box).
   void pageDialogShown(QWidget* dialog);
+  // The user asked the page in front to be filled with its site's login (its menu).
+  void fillLoginRequested();
+  // The mark of site `site` (0..9) changed.
+  void activityChanged(int site);
 
  private:
   // The profile's folder name: the program's file name, BookID and "-web".
@@ -152,6 +165,8 @@ class SitePages : public QObject {
   std::pair<int, QString> notificationSite(const std::string& origin) const;
   void forgetPermission(const std::string& origin, PagePermission permission);
   bool panicActive() const { return context_.panicActive && context_.panicActive(); }
+  void siteTitleChanged(int site, const QString& title);
+  void siteNotified(int site);
 
   SitePagesControls c_;
   SitePagesContext context_;
@@ -161,6 +176,7 @@ class SitePages : public QObject {
   std::unique_ptr<BrowserProfile> webProfile_;
   SiteTools* tools_ = nullptr;
   std::array<EmbeddedBrowser*, settings::kSiteCount> wbsite_{};
+  std::array<ActivityBadge, settings::kSiteCount> badges_{};
   EmbeddedBrowser* wbfree_ = nullptr;
   EmbeddedBrowser* wbcamera_ = nullptr;
   EmbeddedBrowser* EmbeddedWB1_ = nullptr;

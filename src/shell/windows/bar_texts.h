@@ -25,6 +25,7 @@ QString siteButtonName(int n, const QString& siteText);
 
 // Shortcuts that belong to no button.
 inline constexpr const char* kLockVaultKeys = "Ctrl+L";
+inline constexpr const char* kFillLoginKeys = "Alt+L";
 inline constexpr const char* kBarFocusKeys = "F6";
 
 }  // namespace vantor::shell

@@ -22,24 +22,27 @@
 #include <sys/stat.h>
 
 #include "archive/appended_archive.h"
+#include "browsing/engine_api/web_engine.h"
+#include "browsing/page_tools/login_fields.h"
 #include "browsing/windows/browser_profile.h"
 #include "browsing/windows/site_notifications.h"
 #include "browsing/windows/site_pages.h"
-#include "browsing/engine_api/web_engine.h"
-#include "privacy/windows/panic_guard.h"
-#include "privacy/windows/startup_check.h"
+#include "notes/windows/notes_windows.h"
+#include "platform/codepage.h"
 #include "platform/copy_folders.h"
 #include "platform/user_folders.h"
+#include "privacy/windows/panic_guard.h"
+#include "privacy/windows/startup_check.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
-#include "shell/windows/bar_texts.h"
 #include "shell/window_geometry.h"
+#include "shell/windows/bar_texts.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
-#include "notes/windows/notes_windows.h"
 #include "update/windows/window_checks.h"
+#include "vault/secret_bytes.h"
 #include "vault/windows/vault_buttons.h"
 
 // The built-in pictures are compiled into the window library; a static library must
@@ -48,6 +51,19 @@ static void initShellAssets() { Q_INIT_RESOURCE(shell_assets); }
 
 namespace vantor::shell {
 namespace {
+
+// The vault's ANSI bytes as the page takes them, in memory that is wiped when the fill is
+// done.
+std::shared_ptr<const browsing::LoginValues> loginValues(std::string_view id,
+                                                         std::string_view password) {
+  auto values = std::make_shared<browsing::LoginValues>();
+  for (auto [from, to] : {std::pair{id, &values->userId}, std::pair{password, &values->password}}) {
+    std::string utf8 = platform::ansiToUtf8(from);
+    to->assign(utf8);
+    browsing::wipeString(utf8);
+  }
+  return values;
+}
 
 bool fileExists(const std::string& path) {
   struct stat st {};
@@ -101,8 +117,14 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   buildButtonBar();
   vaultButtons_ = std::make_unique<vault::VaultButtons>(
       vault::VaultButtonsControls{this, pages, btnpassword},
-      vault::VaultButtonsContext{env_.programFolder, BookID, [this] { return GetpageIndex(); },
-                                 [this](int site) { return BrandingSettings.site(site).PWNote; }});
+      vault::VaultButtonsContext{
+          env_.programFolder, BookID, [this] { return GetpageIndex(); },
+          [this](int site) { return BrandingSettings.site(site).PWNote; },
+          [this](int site, const vault::SecretBytes& id, const vault::SecretBytes& password,
+                 std::function<void(int)> done) {
+            sitePages_->fillLogin(site - 1, loginValues(id.view(), password.view()),
+                                  std::move(done));
+          }});
   buildBrowsers();
   panicGuard_ = std::make_unique<privacy::PanicGuard>(
       privacy::PanicGuardControls{pages, phidden, imghidden},
@@ -317,6 +339,11 @@ void TForm1::lockVault() { vaultButtons_->lockVault(); }
 // Opens the login window, or brings the open one forward.
 void TForm1::btnpasswordClick() { vaultButtons_->openLoginWindow(); }
 void TForm1::CopyUserPass(int tag) { vaultButtons_->copyUserPass(tag); }
+void TForm1::fillLogin() {
+  const int site = GetpageIndex();
+  if (Panel1->isHidden() || site < 0 || site >= settings::kSiteCount) return;
+  vaultButtons_->fillLogin();
+}
 void TForm1::closeVaultWindows() { vaultButtons_->closeVaultWindows(); }
 
 void TForm1::Restart() {

@@ -95,6 +95,9 @@ class TForm1 : public QWidget {
   void btnwbrefreshClick();
   void btnwbstopClick();
   void mainbannerClick();
+  // The mark and screen-reader name of site `site`'s button (0..9), or of every site's.
+  void showSiteActivity(int site);
+  void showAllSiteActivity();
   // The thirteen browsers, their web profile and the page in front.
   browsing::SitePages& sitePages() { return *sitePages_; }
   // What the start page does not show, made after its first paint: the program's icon, the
@@ -116,6 +119,8 @@ class TForm1 : public QWidget {
   void lockVault();
   void btnpasswordClick();
   void CopyUserPass(int tag);
+  // Fills the page in front with its site's stored login (its key, its menu item).
+  void fillLogin();
   // Close-sequence step 1: destroys the master password dialog and the login window.
   void closeVaultWindows();
 

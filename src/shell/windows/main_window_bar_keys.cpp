@@ -81,6 +81,10 @@ void TForm1::buildBarKeyboard() {
   lock->setObjectName(QStringLiteral("lockvaultkey"));
   lock->setContext(Qt::ApplicationShortcut);
   connect(lock, &QShortcut::activated, this, &TForm1::lockVaultNow);
+  // Fills the site's login into its page in front; the page itself has the focus meanwhile.
+  auto* fill = new QShortcut(QKeySequence(QString::fromLatin1(kFillLoginKeys)), this);
+  fill->setObjectName(QStringLiteral("fillloginkey"));
+  connect(fill, &QShortcut::activated, this, &TForm1::fillLogin);
 
   // A page that comes to the front takes the focus, so that its keys work at once; the
   // decoy page takes it away from the page it hides.

@@ -36,6 +36,10 @@ void TForm1::buildBrowsers() {
   });
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
+  connect(sitePages_.get(), &browsing::SitePages::fillLoginRequested, this, &TForm1::fillLogin);
+  // The marks of the sites' news; the panic button's decoy takes them away and gives them back.
+  connect(sitePages_.get(), &browsing::SitePages::activityChanged, this, &TForm1::showSiteActivity);
+  connect(pages, &QStackedWidget::currentChanged, this, &TForm1::showAllSiteActivity);
   // A full-screen page covers the bar, and a page's dialog takes the keys from the window:
   // the panic key still works there.
   const auto addPanicKey = [this](QWidget* window, const QString& name) {

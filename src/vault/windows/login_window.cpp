@@ -118,6 +118,9 @@ void Tloginpwfrm::buildControls() {
   memonotes->setTabChangesFocus(true);
   btnmaster = addButton(this, "btnmaster", "Enter / Create / Change Master Password",
                         "Enter, Create or Change the Master Password", {56, 89, 246, 25});
+  btnfill = addButton(this, "btnfill", "Fill login",
+                      "Fill the stored UserID and Password into the login form of the page",
+                      {305, 89, 68, 25});
   btnapply = addButton(this, "btnapply", "Apply Changes",
                        "Apply changes you made to ID's and Passwords.", {375, 89, 104, 25});
   btnclose =
@@ -134,6 +137,7 @@ void Tloginpwfrm::buildControls() {
   connect(btnmaster, &QPushButton::clicked, this, &Tloginpwfrm::btnmasterClick);
   connect(btnapply, &QPushButton::clicked, this, &Tloginpwfrm::btnapplyClick);
   connect(btnclose, &QPushButton::clicked, this, &Tloginpwfrm::btncloseClick);
+  connect(btnfill, &QPushButton::clicked, this, &Tloginpwfrm::btnfillClick);
 }
 
 void Tloginpwfrm::FormCreate() {
@@ -160,6 +164,8 @@ void Tloginpwfrm::FormInit() {
   // The controls open only once the record has been read: a record that could not be read
   // can't be overwritten by mistake.
   setRecordControlsEnabled(false);
+  // Filling asks for the master password itself when it is still needed.
+  btnfill->setEnabled(site_.has_value());
   if (site_ && session_.unlocked()) setRecordControlsEnabled(ReadCurrentSite());
 }
 
@@ -248,6 +254,11 @@ void Tloginpwfrm::btnmasterClick() {
 
 void Tloginpwfrm::btnidClick() { copySecretToClipboard(edid->text()); }
 void Tloginpwfrm::btnpwClick() { copyPasswordToClipboard(edpw->text()); }
+
+// What was last stored is filled, as the bar's key does, not what is typed here unapplied.
+void Tloginpwfrm::btnfillClick() {
+  if (site_ && siteInFront() == site_) emit fillLoginRequested();
+}
 
 // Hiding the window ends it; edits not applied are dropped.
 void Tloginpwfrm::btncloseClick() { close(); }

@@ -54,6 +54,7 @@ class Tloginpwfrm : public QWidget {
   void btnidClick();
   void btnpwClick();
   void btncloseClick();
+  void btnfillClick();
 
   // The site whose record the window shows; nothing while no site page is in front.
   std::optional<int> shownSite() const { return site_; }
@@ -70,12 +71,15 @@ class Tloginpwfrm : public QWidget {
   QLabel* Label2 = nullptr;
   QPlainTextEdit* memonotes = nullptr;
   QPushButton* btnmaster = nullptr;
+  QPushButton* btnfill = nullptr;
   QPushButton* btnapply = nullptr;
   QPushButton* btnclose = nullptr;
 
  signals:
   // The master password dialog was opened from this window (it lives until it closes).
   void masterDialogOpened(vantor::vault::Tmasterfrm* dialog);
+  // "Fill login": the site's stored user ID and password into its page's login form.
+  void fillLoginRequested();
   // The window was hidden and is about to be destroyed.
   void released();
 

@@ -1,15 +1,19 @@
 #include "vault/windows/vault_buttons.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include "ui/ansi_text.h"
 #include "vault/copy_user_pass.h"
+#include "vault/login_fill.h"
+#include "vault/site_record.h"
+#include "vault/vault_messages.h"
+#include "vault/vault_session.h"
 #include "vault/windows/login_window.h"
 #include "vault/windows/master_password_dialog.h"
 #include "vault/windows/secret_clipboard.h"
-#include "vault/vault_session.h"
 #include "vault/windows/window_text.h"
 
 namespace vantor::vault {
@@ -44,6 +48,7 @@ void VaultButtons::openLoginWindow() {
   connect(window, &Tloginpwfrm::released, this, [this, window] {
     if (loginpwfrm_ == window) loginpwfrm_ = nullptr;
   });
+  connect(window, &Tloginpwfrm::fillLoginRequested, this, &VaultButtons::fillLogin);
   connect(window, &Tloginpwfrm::masterDialogOpened, this, [this](Tmasterfrm* dialog) {
     masterfrm_ = dialog;
     connect(dialog, &QObject::destroyed, this, [this, dialog] {
@@ -81,6 +86,53 @@ void VaultButtons::copyUserPass(int tag) {
   else
     copyPasswordToClipboard(ui::fromAnsi(text.get()));
   QApplication::beep();
+}
+
+// Nothing is filled before the master password was entered in this run; the values go from
+// the vault straight to the page, never through the clipboard.
+void VaultButtons::fillLogin() {
+  if (!vaultSession_) lockVault();
+  vaultSession_->VaultFileName = VaultSession::vaultFileNameFor(context_.bookId);
+  const int page = context_.pageIndex();
+  LoginFillAnswer answer = loginFillAnswer(*vaultSession_, page);
+  if (answer.status == LoginFillAnswer::Status::NeedsMaster) {
+    if (!askMasterPassword()) return;
+    if (context_.pageIndex() != page) return;  // another page came to the front meanwhile
+    if (loginpwfrm_) loginpwfrm_->FormInit();
+    answer = loginFillAnswer(*vaultSession_, page);
+  }
+  if (answer.status != LoginFillAnswer::Status::Ready) {
+    if (!answer.message.empty()) showInformation(c_.window, answer.message);
+    return;
+  }
+  if (!context_.fillLogin) return;
+  QPointer<QWidget> window(c_.window);
+  context_.fillLogin(*siteFromPageIndex(page), answer.userId, answer.password,
+                     [window](int filled) {
+                       if (filled == 0 && window) showInformation(window, messages::kNothingToFill);
+                     });
+}
+
+// The dialog sits below the login window when it is open, else over the main window.
+bool VaultButtons::askMasterPassword() {
+  QPointer<Tmasterfrm> dialog =
+      new Tmasterfrm(*vaultSession_, loginpwfrm_ ? static_cast<QWidget*>(loginpwfrm_) : c_.window);
+  masterfrm_ = dialog.data();
+  try {
+    dialog->FormCreate();
+  } catch (...) {
+    delete dialog.data();
+    masterfrm_ = nullptr;
+    throw;
+  }
+  if (!loginpwfrm_) {
+    const QRect main = c_.window->frameGeometry();
+    dialog->move(main.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+  }
+  dialog->exec();
+  if (masterfrm_ == dialog.data()) masterfrm_ = nullptr;
+  delete dialog.data();
+  return vaultSession_->MasterAccepted && vaultSession_->unlocked();
 }
 
 // Ends the master password dialog (its modal loop returns as cancelled) and the login

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace vantor::vault {
 
+class SecretBytes;
 class Tloginpwfrm;
 class Tmasterfrm;
 class VaultSession;
@@ -33,6 +34,11 @@ struct VaultButtonsContext {
   std::function<int()> pageIndex;
   // The login note default of site 1 .. 10, ANSI bytes.
   std::function<std::string(int site)> pwNote;
+  // Fills the stored user ID and password (ANSI bytes; either may be empty) of site 1 .. 10
+  // into its page in front; `done` gets the number of fields filled.
+  std::function<void(int site, const SecretBytes& userId, const SecretBytes& password,
+                     std::function<void(int filled)> done)>
+      fillLogin;
 };
 
 class VaultButtons : public QObject {
@@ -49,6 +55,9 @@ class VaultButtons : public QObject {
   void openLoginWindow();
   // Copies the user ID (tag 0) or the password (tag 1) of the site in front.
   void copyUserPass(int tag);
+  // Fills the login form of the page in front with its site's stored user ID and password,
+  // after asking for the master password when it was not entered in this run yet.
+  void fillLogin();
   // Destroys the master password dialog and the login window.
   void closeVaultWindows();
   // A site page came to the front: the lock button works and the login window follows.
@@ -61,6 +70,9 @@ class VaultButtons : public QObject {
   Tmasterfrm* masterfrm() const { return masterfrm_; }
 
  private:
+  // Asks for the master password; whether the vault is unlocked afterwards.
+  bool askMasterPassword();
+
   VaultButtonsControls c_;
   VaultButtonsContext context_;
   std::unique_ptr<VaultSession> vaultSession_;
