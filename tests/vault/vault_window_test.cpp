@@ -145,8 +145,14 @@ struct VaultOnBareWidgets {
     btnpassword = new QToolButton(&window);
     buttons = std::make_unique<vault::VaultButtons>(
         vault::VaultButtonsControls{&window, pages, btnpassword},
-        vault::VaultButtonsContext{dir.path(), bookId, [this] { return pageIndex(); },
-                                   [this](int site) { return pwNotes[site]; }});
+        vault::VaultButtonsContext{
+            dir.path(), bookId, [this] { return pageIndex(); },
+            [this](int site) { return pwNotes[site]; },
+            [this](int site, const vault::SecretBytes& id, const vault::SecretBytes& password,
+                   std::function<void(int)> done) {
+              filled.push_back({site, std::string(id.view()), std::string(password.view())});
+              done(fieldsFound);
+            }});
     buttons->lockVault();
     buttons->vaultSession()->kdfLimits = kFastKdf;
   }
@@ -188,6 +194,15 @@ struct VaultOnBareWidgets {
   QWidget *pf = nullptr, *pc = nullptr, *pstartbutton = nullptr, *phidden = nullptr;
   QToolButton* btnpassword = nullptr;
   std::unique_ptr<vault::VaultButtons> buttons;
+  // What "Fill login" handed to the page (site, user ID, password), and how many fields the
+  // page then says it filled.
+  struct Filled {
+    int site;
+    std::string id, password;
+    bool operator==(const Filled&) const = default;
+  };
+  std::vector<Filled> filled;
+  int fieldsFound = 2;
 };
 
 }  // namespace
@@ -636,4 +651,50 @@ TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
     EXPECT_EQ(clipboardText(), k.after) << k.what;
   }
   vault::passwordClipboardTime() = vault::kPasswordClipboardTime;
+}
+
+// "Fill login" (the login window's button, the main window's key): nothing before the master
+// password was entered in this run, which is asked for first; then the stored record, not
+// what is typed in the window, goes to the page of the site in front.
+TEST(LoginWindow, FillLoginAsksForTheMasterPasswordThenFills) {
+  using Filled = VaultOnBareWidgets::Filled;
+  VaultOnBareWidgets v;
+  ModalAnswerer answers;
+  v.clickSite(3);
+  v.buttons->fillLogin();
+  EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kCopyNeedsMaster)});
+  EXPECT_FALSE(std::filesystem::exists(v.vaultPath())) << "asking made a vault file";
+  {
+    VaultSession earlier(v.dir.path());
+    earlier.VaultFileName = "pwsafetest.zip";
+    earlier.kdfLimits = kFastKdf;
+    ASSERT_EQ(earlier.createMaster("Secret"), vault::MasterOutcome::Accepted);
+    earlier.applySite(3, "carol", "pw3", "");
+  }
+  answers.messages.clear();
+
+  v.buttons->openLoginWindow();
+  Tloginpwfrm* w = v.buttons->loginpwfrm();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->btnfill->isEnabled()) << "it asks for the master password itself";
+  EXPECT_EQ(recordState(*w), "none");
+  w->btnfillClick();  // the master password dialog is closed unanswered
+  EXPECT_TRUE(v.filled.empty());
+  EXPECT_TRUE(answers.messages.empty());
+
+  answers.onMasterDialog = answerWith(QStringLiteral("Secret"), &Tmasterfrm::btncheck);
+  w->btnfillClick();
+  EXPECT_EQ(v.filled, (std::vector<Filled>{{3, "carol", "pw3"}}));
+  EXPECT_EQ(recordState(*w), "all") << "the window shows the record once unlocked";
+
+  w->edpw->setText(QStringLiteral("typed, not applied"));
+  v.fieldsFound = 0;
+  w->btnfillClick();
+  ASSERT_EQ(v.filled.size(), 2u);
+  EXPECT_EQ(v.filled[1].password, "pw3");
+  EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kNothingToFill)});
+
+  v.showPage(v.pf);
+  w->FormInit();
+  EXPECT_FALSE(w->btnfill->isEnabled()) << "no site in front";
 }
