@@ -19,7 +19,6 @@ inline constexpr char kNoPassword[] =
 inline constexpr char kNoLogin[] =
     "No user id or password specified for this site.\r\nPlease click the \"Lock\" button and "
     "enter them for this site.";
-inline constexpr char kNothingToFill[] =
-    "No login form of this site was found on the page.";
+inline constexpr char kNothingToFill[] = "No login form of this site was found on the page.";
 
 }  // namespace vantor::vault::messages

@@ -133,7 +133,9 @@ std::string GetDomain(std::string_view address) {
   return host;
 }
 
-std::string comparableDomain(std::string_view address) { return comparableHost(GetDomain(address)); }
+std::string comparableDomain(std::string_view address) {
+  return comparableHost(GetDomain(address));
+}
 
 bool IsSameDomain(std::string_view a, std::string_view b) {
   const std::string lowerA = platform::lowerAscii(a);

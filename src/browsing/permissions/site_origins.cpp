@@ -35,8 +35,8 @@ std::optional<std::string_view> afterLabelWord(std::string_view host, std::strin
 bool mayFillLogin(std::string_view origin, const settings::SiteSlot& site) {
   const std::string key = permissionOrigin(origin);
   if (key.empty() || !originOfSite(key, site)) return false;
-  const std::string siteScheme = platform::lowerAscii(
-      std::string_view(site.SiteUrl).substr(0, site.SiteUrl.find(':')));
+  const std::string siteScheme =
+      platform::lowerAscii(std::string_view(site.SiteUrl).substr(0, site.SiteUrl.find(':')));
   if (siteScheme == "https" && !key.starts_with("https:")) return false;
   const std::string host = comparableDomain(key);
   const std::string siteHost = comparableDomain(site.SiteUrl);
