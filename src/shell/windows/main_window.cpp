@@ -37,7 +37,6 @@
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
 #include "shell/window_geometry.h"
-#include "shell/windows/bar_texts.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
@@ -238,10 +237,9 @@ void TForm1::locateSettingsArchive() {
 void TForm1::GetSiteInfo() {
   const auto tooltips = settings::GetSiteInfo(zip, SettingsArchivePath, BrandingSettings);
   if (!tooltips) return;
-  for (int n = 1; n <= settings::kSiteCount; ++n) {
+  for (int n = 1; n <= settings::kSiteCount; ++n)
     siteButton(n)->setToolTip(ui::fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
-    siteButton(n)->setAccessibleName(siteButtonName(n, ui::fromAnsi(BrandingSettings.site(n).SiteText)));
-  }
+  showAllSiteActivity();  // the buttons' names, after the sites' texts and with their news
 }
 
 void TForm1::GetBranding() {
