@@ -76,7 +76,11 @@ const char kFindScript[] = R"JS(
       walk(f.contentWindow, dx + r.left + f.clientLeft, dy + r.top + f.clientTop);
     }
   }
-  walk(window, 0, 0);
+  try {
+    walk(window, 0, 0);
+  } catch (e) {
+    // What was found up to a page that would not be read stays.
+  }
   window.__vantorLogin = { probe: probe, fields: kept };
   return { probe: probe, frames: frames, fields: fields };
 })
@@ -90,19 +94,21 @@ const char kFillScript[] = R"JS(
   var kept = window.__vantorLogin, filled = 0;
   window.__vantorLogin = null;
   if (!kept || kept.probe !== a.probe) return 0;
-  for (var i = 0; i < a.values.length; ++i) {
-    var el = kept.fields[a.values[i][0]];
-    var win = el && el.isConnected ? el.ownerDocument.defaultView : null;
-    var origin = '';
-    try { origin = win ? String(win.origin) : ''; } catch (e) { origin = ''; }
-    if (origin !== a.origin) continue;
-    el.focus();
-    el.value = a.values[i][1];
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-    a.values[i][1] = '';
-    ++filled;
+  try {
+    for (var i = 0; i < a.values.length; ++i) {
+      var el = kept.fields[a.values[i][0]];
+      var win = el && el.isConnected ? el.ownerDocument.defaultView : null;
+      if (!win || String(win.origin) !== a.origin) continue;
+      el.focus();
+      el.value = a.values[i][1];
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+      ++filled;
+    }
+  } catch (e) {
+    // A field the page took apart meanwhile ends the fill; no message of it reaches the console.
   }
+  for (var j = 0; j < a.values.length; ++j) a.values[j][1] = '';
   a.values = null;
   return filled;
 })
