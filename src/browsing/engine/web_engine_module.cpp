@@ -3,7 +3,6 @@
 
 #include "browsing/engine_api/web_engine_module.h"
 
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAction>
 #include <QCoreApplication>
@@ -18,6 +17,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
