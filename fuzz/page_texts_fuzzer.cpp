@@ -31,7 +31,8 @@ std::vector<PageField> fieldsOf(std::string_view text) {
     f.name = cells[1];
     f.id = cells[2];
     f.autocomplete = cells[3];
-    f.form = cells[4].empty() ? -1 : static_cast<int>(static_cast<unsigned char>(cells[4][0]) % 4) - 1;
+    f.form =
+        cells[4].empty() ? -1 : static_cast<int>(static_cast<unsigned char>(cells[4][0]) % 4) - 1;
     f.frame = cells[5].empty() ? 0 : static_cast<unsigned char>(cells[5][0]) % 3;
     f.distance = cells[6].empty() ? -1 : static_cast<unsigned char>(cells[6][0]) % 60;
     f.focused = cells[6].size() > 1;
@@ -70,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (t.password && loginRole(fields[*t.password]) != LoginRole::Password)
     fail("the password into a field that is not for it");
-  if (t.user && t.password && (fields[*t.user].form != fields[*t.password].form ||
-                               fields[*t.user].frame != fields[*t.password].frame))
+  if (t.user && t.password &&
+      (fields[*t.user].form != fields[*t.password].form ||
+       fields[*t.user].frame != fields[*t.password].frame))
     fail("the user ID and password into two forms");
 
   std::string json;
