@@ -186,7 +186,7 @@ TEST_F(LoginFillTest, MenuItemOnlyNearALoginField) {
   QAction* far = fillItemAt(QPoint(400, 420));
   ASSERT_NE(far, nullptr);
   EXPECT_FALSE(far->isEnabled());
-  far->parentWidget()->close();
+  qobject_cast<QWidget*>(far->parent())->close();
   QTest::qWait(100);
 
   QAction* item = fillItemAt(QPoint(20, 45));  // on the password field
