@@ -92,14 +92,14 @@ class Keyboard : public ::testing::Test {
 
   // The value of a script expression in site n's page.
   QString inSite(int n, const char* expression) {
-    QString result = QStringLiteral("(no answer)");
+    QString result;
     bool done = false;
     form_->sitePages().wbsite(n - 1)->view()->page()->runJavaScript(QString::fromLatin1(expression),
                                                                     [&](const QVariant& v) {
                                                                       result = v.toString();
                                                                       done = true;
                                                                     });
-    QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs);
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs)) return QStringLiteral("(no answer)");
     return result;
   }
 
