@@ -126,6 +126,7 @@ class EmbeddedBrowser : public QWidget {
   void pageDialogShown(QWidget* dialog);
 
  private:
+  void placeView();
   WebView& ensureView();
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
   void showStopped(PageProcessEnd why, int exitCode);
