@@ -26,8 +26,8 @@
 #include <optional>
 #include <vector>
 
-#include "browsing/navigation/navigation_guard.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/navigation/navigation_guard.h"
 
 class QAction;
 class QPointF;
@@ -182,9 +182,9 @@ class EmbeddedBrowser : public QWidget {
   UserInputClock* input_ = nullptr;
   StoppedPagePanel* stopped_ = nullptr;  // made when a page first stops
   std::unique_ptr<WebView> view_;
-  SiteTools* tools_ = nullptr;  // site browsers only
-  FindBar* findBar_ = nullptr;  // made when first opened
-  QString zoomHost_;            // the site whose zoom the page has
+  SiteTools* tools_ = nullptr;         // site browsers only
+  FindBar* findBar_ = nullptr;         // made when first opened
+  QString zoomHost_;                   // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
   // The user's input count when a dialog the page brought up was cancelled.
   std::optional<quint64> askCancelledAt_;

@@ -10,10 +10,10 @@
 #include "vault/login_fill.h"
 #include "vault/site_record.h"
 #include "vault/vault_messages.h"
+#include "vault/vault_session.h"
 #include "vault/windows/login_window.h"
 #include "vault/windows/master_password_dialog.h"
 #include "vault/windows/secret_clipboard.h"
-#include "vault/vault_session.h"
 #include "vault/windows/window_text.h"
 
 namespace vantor::vault {
