@@ -42,7 +42,8 @@ std::string bytesOf(const std::string& path) {
 std::string settingsEntry(const std::string& archive, const std::string& entry) {
   const std::string pw = shellQuote(build::kSettingsPassword);
   if (shell("unzip -tqq -P " + pw + " " + shellQuote(archive)).first > 1) return "";
-  auto [code, output] = shell("unzip -p -P " + pw + " " + shellQuote(archive) + " " + entry + " 2>/dev/null");
+  auto [code, output] =
+      shell("unzip -p -P " + pw + " " + shellQuote(archive) + " " + entry + " 2>/dev/null");
   return code <= 1 ? "entry:" + output : "";
 }
 
@@ -60,7 +61,8 @@ notes::NoteFields note(int n) {
 }
 
 std::string notesState(const std::string& table) {
-  auto [code, output] = shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
+  auto [code, output] =
+      shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
   return code == 0 ? output : "";
 }
 
@@ -69,20 +71,23 @@ std::string notesState(const std::string& table) {
 std::vector<FaultCase> coreCases() {
   std::vector<FaultCase> cases;
 
-  cases.push_back({"hiddenpassword.pwd", "hiddenpassword.pwd",
-                   [](const std::string& f) { privacy::PanicPassword::choose("old").writeFile(f + "/hiddenpassword.pwd"); },
-                   [](const std::string& f, const Fault& fault) {
-                     const auto chosen = privacy::PanicPassword::choose("new");
-                     return armed(fault, [&] {
-                       chosen.writeFile(f + "/hiddenpassword.pwd");
-                       return WriteResult{true, ""};
-                     });
-                   },
-                   [](const std::string& f) {
-                     auto read = privacy::PanicPassword::readFile(f + "/hiddenpassword.pwd");
-                     if (!read) return std::string("none");
-                     return std::string(read->matches("old") ? "old" : read->matches("new") ? "new" : "");
-                   }});
+  cases.push_back(
+      {"hiddenpassword.pwd", "hiddenpassword.pwd",
+       [](const std::string& f) {
+         privacy::PanicPassword::choose("old").writeFile(f + "/hiddenpassword.pwd");
+       },
+       [](const std::string& f, const Fault& fault) {
+         const auto chosen = privacy::PanicPassword::choose("new");
+         return armed(fault, [&] {
+           chosen.writeFile(f + "/hiddenpassword.pwd");
+           return WriteResult{true, ""};
+         });
+       },
+       [](const std::string& f) {
+         auto read = privacy::PanicPassword::readFile(f + "/hiddenpassword.pwd");
+         if (!read) return std::string("none");
+         return std::string(read->matches("old") ? "old" : read->matches("new") ? "new" : "");
+       }});
 
   cases.push_back({"zoom file", "lantern-zoom.txt",
                    [](const std::string& f) {
@@ -108,7 +113,8 @@ std::vector<FaultCase> coreCases() {
                    [](const std::string& f, const Fault& fault) {
                      browsing::PermissionStore store(f + "/lantern.permissions");
                      return armed(fault, [&] {
-                       store.remember("https://new.example", browsing::PagePermission::Camera, false);
+                       store.remember("https://new.example", browsing::PagePermission::Camera,
+                                      false);
                        return WriteResult{true, ""};
                      });
                    },
@@ -119,51 +125,56 @@ std::vector<FaultCase> coreCases() {
     shell::ShortcutPlace place{f + "/Desktop", f + "/icons", [](const std::string&) {}};
     return shell::writeDesktopShortcut(properties, place, {});
   };
-  cases.push_back({"desktop shortcut", "Desktop",
-                   [=](const std::string& f) {
-                     std::filesystem::create_directories(f + "/Desktop");
-                     if (!shortcut(f, "Old").saved) throw std::runtime_error("no shortcut");
-                   },
-                   [=](const std::string& f, const Fault& fault) {
-                     return armed(fault, [&] {
-                       auto result = shortcut(f, "New");
-                       return WriteResult{result.saved, result.problem};
-                     });
-                   },
-                   [](const std::string& f) { return bytesOf(f + "/Desktop/Shortcut to lantern.desktop"); }});
+  cases.push_back(
+      {"desktop shortcut", "Desktop",
+       [=](const std::string& f) {
+         std::filesystem::create_directories(f + "/Desktop");
+         if (!shortcut(f, "Old").saved) throw std::runtime_error("no shortcut");
+       },
+       [=](const std::string& f, const Fault& fault) {
+         return armed(fault, [&] {
+           auto result = shortcut(f, "New");
+           return WriteResult{result.saved, result.problem};
+         });
+       },
+       [](const std::string& f) { return bytesOf(f + "/Desktop/Shortcut to lantern.desktop"); }});
 
-  cases.push_back({"site links save", "lantern.zip",
-                   [](const std::string& f) { makeSettingsArchive(f + "/lantern.zip", "Site1url=http://127.0.0.1/old\r\n"); },
-                   [](const std::string& f, const Fault& fault) {
-                     archive::ArchiveStore store;
-                     store.Password = build::kSettingsPassword;
-                     settings::SiteLinks links;
-                     links.url[0] = "http://127.0.0.1/new";
-                     return armed(fault, [&] {
-                       settings::saveSiteLinks(store, f + "/lantern.zip", links);
-                       return WriteResult{true, ""};
-                     });
-                   },
-                   [](const std::string& f) { return settingsEntry(f + "/lantern.zip", "siteinfo.txt"); }});
+  cases.push_back(
+      {"site links save", "lantern.zip",
+       [](const std::string& f) {
+         makeSettingsArchive(f + "/lantern.zip", "Site1url=http://127.0.0.1/old\r\n");
+       },
+       [](const std::string& f, const Fault& fault) {
+         archive::ArchiveStore store;
+         store.Password = build::kSettingsPassword;
+         settings::SiteLinks links;
+         links.url[0] = "http://127.0.0.1/new";
+         return armed(fault, [&] {
+           settings::saveSiteLinks(store, f + "/lantern.zip", links);
+           return WriteResult{true, ""};
+         });
+       },
+       [](const std::string& f) { return settingsEntry(f + "/lantern.zip", "siteinfo.txt"); }});
 
   // The settings archive copied out of the program at its first start: nothing there before.
-  cases.push_back({"settings copy-out", "lantern.zip",
-                   [](const std::string& f) {
-                     makeSettingsArchive(f + "/plain.zip", "Site1url=http://127.0.0.1/\r\n");
-                     archive::attachArchive("/bin/true", f + "/plain.zip", f + "/lantern-program");
-                     std::filesystem::remove(f + "/plain.zip");
-                   },
-                   [](const std::string& f, const Fault& fault) {
-                     return armed(fault, [&] {
-                       int code = archive::ExtractAppendedArchive(f + "/lantern-program", f + "/lantern.zip");
-                       return WriteResult{code == 0, "lantern.zip: code " + std::to_string(code)};
-                     });
-                   },
-                   [](const std::string& f) {
-                     return fileExists(f + "/lantern.zip") ? settingsEntry(f + "/lantern.zip", "siteinfo.txt")
-                                                           : std::string("none");
-                   },
-                   false, false});
+  cases.push_back(
+      {"settings copy-out", "lantern.zip",
+       [](const std::string& f) {
+         makeSettingsArchive(f + "/plain.zip", "Site1url=http://127.0.0.1/\r\n");
+         archive::attachArchive("/bin/true", f + "/plain.zip", f + "/lantern-program");
+         std::filesystem::remove(f + "/plain.zip");
+       },
+       [](const std::string& f, const Fault& fault) {
+         return armed(fault, [&] {
+           int code = archive::ExtractAppendedArchive(f + "/lantern-program", f + "/lantern.zip");
+           return WriteResult{code == 0, "lantern.zip: code " + std::to_string(code)};
+         });
+       },
+       [](const std::string& f) {
+         return fileExists(f + "/lantern.zip") ? settingsEntry(f + "/lantern.zip", "siteinfo.txt")
+                                               : std::string("none");
+       },
+       false, false});
 
   cases.push_back({"notes edit", "notes.",
                    [](const std::string& f) {

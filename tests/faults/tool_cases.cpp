@@ -29,7 +29,8 @@ void mustRun(const std::string& command, const std::string& input = "") {
 
 // The notes as dbfread reads them, or "" when it can't.
 std::string notesState(const std::string& table) {
-  auto [code, output] = shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
+  auto [code, output] =
+      shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
   return code == 0 ? output : "";
 }
 
@@ -37,7 +38,8 @@ std::string notesState(const std::string& table) {
 std::string zipEntry(const std::string& archive, const char* password, const std::string& entry) {
   const std::string pw = shellQuote(password);
   if (shell("unzip -tqq -P " + pw + " " + shellQuote(archive)).first > 1) return "";
-  auto [code, output] = shell("unzip -p -P " + pw + " " + shellQuote(archive) + " " + entry + " 2>/dev/null");
+  auto [code, output] =
+      shell("unzip -p -P " + pw + " " + shellQuote(archive) + " " + entry + " 2>/dev/null");
   return code <= 1 ? "entry:" + output : "";
 }
 
@@ -50,7 +52,8 @@ std::string vaultState(const std::string& vault) {
   std::string& state = seen[bytes];
   if (zipEntry(vault, build::kVaultPassword, "master.pwd").empty()) return state;
   for (const char* password : {"old master", "new master"}) {
-    auto [code, output] = shell(kVault + " get " + shellQuote(vault) + " 1 id", std::string(password) + "\n");
+    auto [code, output] =
+        shell(kVault + " get " + shellQuote(vault) + " 1 id", std::string(password) + "\n");
     state += std::string(password) + ": " + (code == 0 ? output : "refused") + "\n";
   }
   return state;
@@ -75,9 +78,10 @@ void writeAptCache(const std::string& folder) {
 }
 
 std::string debCommand(const std::string& folder) {
-  return "PATH=" + shellQuote(folder + "/bin") + ":$PATH SOURCE_DATE_EPOCH=1700000000 TMPDIR=" +
-         shellQuote(folder) + " " + kBrand + " deb " + shellQuote(folder + "/brand") + " -o " +
-         shellQuote(folder + "/out.deb") + " --program /bin/true";
+  return "PATH=" + shellQuote(folder + "/bin") +
+         ":$PATH SOURCE_DATE_EPOCH=1700000000 TMPDIR=" + shellQuote(folder) + " " + kBrand +
+         " deb " + shellQuote(folder + "/brand") + " -o " + shellQuote(folder + "/out.deb") +
+         " --program /bin/true";
 }
 
 std::string exportState(const std::string& folder) {
@@ -104,8 +108,8 @@ std::string noteContent(int n) {
 void addNotes(const std::string& folder, int count) {
   for (int n = 1; n <= count; ++n) {
     writeFile(folder + "/content.txt", noteContent(n));
-    mustRun(kNotes + " add " + shellQuote(folder + "/notes.dbf") + " C T" + std::to_string(n) + " D " +
-            shellQuote(folder + "/content.txt"));
+    mustRun(kNotes + " add " + shellQuote(folder + "/notes.dbf") + " C T" + std::to_string(n) +
+            " D " + shellQuote(folder + "/content.txt"));
   }
   std::filesystem::remove(folder + "/content.txt");
 }
@@ -125,7 +129,8 @@ std::vector<FaultCase> toolCases() {
 
   cases.push_back({"notes add", "notes.", [](const std::string& f) { addNotes(f, 2); },
                    [=](const std::string& f, const Fault& fault) {
-                     return runTool(fault, kNotes + " add " + table(f) + " C T3 D -", noteContent(3));
+                     return runTool(fault, kNotes + " add " + table(f) + " C T3 D -",
+                                    noteContent(3));
                    },
                    notes});
   cases.back().knownFault = kPackGap;
@@ -139,20 +144,23 @@ std::vector<FaultCase> toolCases() {
                    [=](const std::string& f) {
                      addNotes(f, 3);
                      // Marks a note deleted without packing, as the notes window's delete does.
-                     mustRun("python3 -c \"f=open('" + f + "/notes.dbf','r+b'); import struct; "
+                     mustRun("python3 -c \"f=open('" + f +
+                             "/notes.dbf','r+b'); import struct; "
                              "h=f.read(12); n,hl,rl=struct.unpack('<IHH',h[4:12]); f.seek(hl); "
                              "f.write(b'*')\"");
                    },
-                   [=](const std::string& f, const Fault& fault) { return runTool(fault, kNotes + " pack " + table(f)); },
+                   [=](const std::string& f, const Fault& fault) {
+                     return runTool(fault, kNotes + " pack " + table(f));
+                   },
                    // A reader skips a note marked deleted: the table's size tells packed from not.
                    [](const std::string& f) {
                      const std::string state = notesState(f + "/notes.dbf");
                      if (state.empty()) return state;
-                     return state + "bytes " + std::to_string(std::filesystem::file_size(f + "/notes.dbf"));
+                     return state + "bytes " +
+                            std::to_string(std::filesystem::file_size(f + "/notes.dbf"));
                    }});
   cases.back().knownFault = kPackGap;
-  cases.push_back({"notes export", "export",
-                   [](const std::string& f) { addNotes(f, 3); },
+  cases.push_back({"notes export", "export", [](const std::string& f) { addNotes(f, 3); },
                    [=](const std::string& f, const Fault& fault) {
                      return runTool(fault, kNotes + " export " + table(f) + " --files " +
                                                shellQuote(f + "/export") + " >/dev/null");
@@ -166,55 +174,61 @@ std::vector<FaultCase> toolCases() {
   };
   cases.push_back({"vault set", "vault.zip", setUpVault,
                    [=](const std::string& f, const Fault& fault) {
-                     return runTool(fault, kVault + " set " + vault(f) + " 1 id", "old master\nsecond user\n");
+                     return runTool(fault, kVault + " set " + vault(f) + " 1 id",
+                                    "old master\nsecond user\n");
                    },
                    [](const std::string& f) { return vaultState(f + "/vault.zip"); }});
   cases.push_back({"vault change", "vault.zip", setUpVault,
                    [=](const std::string& f, const Fault& fault) {
-                     return runTool(fault, kVault + " change " + vault(f), "old master\nnew master\n");
+                     return runTool(fault, kVault + " change " + vault(f),
+                                    "old master\nnew master\n");
                    },
                    [](const std::string& f) { return vaultState(f + "/vault.zip"); }});
 
   auto pack = [](const std::string& f) {
     return kBrand + " pack " + shellQuote(f + "/brand") + " -o " + shellQuote(f + "/lantern.zip");
   };
-  cases.push_back({"brand pack", "lantern.zip",
-                   [=](const std::string& f) {
-                     writeBrandFolder(f, "Old");
-                     mustRun(pack(f));
-                     writeBrandFolder(f, "New");
-                   },
-                   [=](const std::string& f, const Fault& fault) { return runTool(fault, pack(f)); },
-                   [](const std::string& f) {
-                     return zipEntry(f + "/lantern.zip", build::kSettingsPassword, "branding.txt");
-                   }});
+  cases.push_back(
+      {"brand pack", "lantern.zip",
+       [=](const std::string& f) {
+         writeBrandFolder(f, "Old");
+         mustRun(pack(f));
+         writeBrandFolder(f, "New");
+       },
+       [=](const std::string& f, const Fault& fault) { return runTool(fault, pack(f)); },
+       [](const std::string& f) {
+         return zipEntry(f + "/lantern.zip", build::kSettingsPassword, "branding.txt");
+       }});
   auto attach = [](const std::string& f) {
-    return kBrand + " attach /bin/true " + shellQuote(f + "/lantern.zip") + " -o " + shellQuote(f + "/lantern");
+    return kBrand + " attach /bin/true " + shellQuote(f + "/lantern.zip") + " -o " +
+           shellQuote(f + "/lantern");
   };
-  cases.push_back({"brand attach", "lantern",
-                   [=](const std::string& f) {
-                     writeBrandFolder(f, "Old");
-                     mustRun(pack(f));
-                     mustRun(attach(f));
-                     writeBrandFolder(f, "New");
-                     mustRun(pack(f));
-                   },
-                   [=](const std::string& f, const Fault& fault) { return runTool(fault, attach(f)); },
-                   [](const std::string& f) {
-                     return zipEntry(f + "/lantern", build::kSettingsPassword, "branding.txt");
-                   }});
-  cases.push_back({"brand deb", "out.deb",
-                   [=](const std::string& f) {
-                     writeAptCache(f);
-                     writeBrandFolder(f, "Old");
-                     mustRun(debCommand(f));
-                     writeBrandFolder(f, "New");
-                   },
-                   [=](const std::string& f, const Fault& fault) { return runTool(fault, debCommand(f)); },
-                   [](const std::string& f) {
-                     auto [code, output] = shell("dpkg-deb -f " + shellQuote(f + "/out.deb") + " Description");
-                     return code == 0 ? output : "";
-                   }});
+  cases.push_back(
+      {"brand attach", "lantern",
+       [=](const std::string& f) {
+         writeBrandFolder(f, "Old");
+         mustRun(pack(f));
+         mustRun(attach(f));
+         writeBrandFolder(f, "New");
+         mustRun(pack(f));
+       },
+       [=](const std::string& f, const Fault& fault) { return runTool(fault, attach(f)); },
+       [](const std::string& f) {
+         return zipEntry(f + "/lantern", build::kSettingsPassword, "branding.txt");
+       }});
+  cases.push_back(
+      {"brand deb", "out.deb",
+       [=](const std::string& f) {
+         writeAptCache(f);
+         writeBrandFolder(f, "Old");
+         mustRun(debCommand(f));
+         writeBrandFolder(f, "New");
+       },
+       [=](const std::string& f, const Fault& fault) { return runTool(fault, debCommand(f)); },
+       [](const std::string& f) {
+         auto [code, output] = shell("dpkg-deb -f " + shellQuote(f + "/out.deb") + " Description");
+         return code == 0 ? output : "";
+       }});
   // The message names the staged settings archive, or only "dpkg failed" when dpkg-deb
   // meets the full disk.
   cases.back().tellsReason = false;

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,7 +38,8 @@ struct PreloadShim {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<char*> argv;
-    for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) argv.push_back(all.data() + at);
+    for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+      argv.push_back(all.data() + at);
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
   }
@@ -64,7 +65,9 @@ std::string reasonFor(int error) {
   return error == ENOSPC ? "the disk is full" : std::strerror(error);
 }
 
-std::string errorName(int error) { return error == ENOSPC ? "ENOSPC" : error == EIO ? "EIO" : std::to_string(error); }
+std::string errorName(int error) {
+  return error == ENOSPC ? "ENOSPC" : error == EIO ? "EIO" : std::to_string(error);
+}
 
 // A case's files as its set-up made them, made once and copied into each folder, since the
 // set-ups run the tools (the vault's master password costs a fraction of a second).
@@ -79,7 +82,8 @@ class Template {
   std::string state(const FaultCase& c, const std::string& folder) const {
     std::string text = c.state(folder);
     for (const std::string& path : {folder, dir_.path()})
-      for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "@");
+      for (std::size_t at; (at = text.find(path)) != std::string::npos;)
+        text.replace(at, path.size(), "@");
     return text;
   }
 
@@ -112,8 +116,9 @@ Baseline baselineOf(const FaultCase& c, const Template& t) {
 // without one works. `what` names the fault in failure messages.
 bool strict() { return std::getenv("VANTOR_FAULT_STRICT") != nullptr; }
 
-void checkAfterFault(const FaultCase& c, const Template& t, const Baseline& b, const std::string& folder,
-                     const WriteResult& r, int error, const std::string& what) {
+void checkAfterFault(const FaultCase& c, const Template& t, const Baseline& b,
+                     const std::string& folder, const WriteResult& r, int error,
+                     const std::string& what) {
   const std::string state = t.state(c, folder);
   if (!c.knownFault.empty() && !strict()) {
     const bool whole = r.ok ? state == b.after : (state == b.before || state == b.after);
@@ -132,11 +137,13 @@ void checkAfterFault(const FaultCase& c, const Template& t, const Baseline& b, c
     if (c.partsMayStay) {
       EXPECT_FALSE(state.empty()) << what << ": a file left torn";
     } else {
-      EXPECT_TRUE(state == b.before || state == b.after) << what << ": the file now reads\n" << state;
+      EXPECT_TRUE(state == b.before || state == b.after) << what << ": the file now reads\n"
+                                                         << state;
     }
   }
   for (const auto& name : namesIn(folder))
-    EXPECT_TRUE(b.names.count(name)) << what << ": left " << name << " (expected " << listOf(b.names) << ")";
+    EXPECT_TRUE(b.names.count(name))
+        << what << ": left " << name << " (expected " << listOf(b.names) << ")";
   // A write that went through may not be repeated (a changed master password).
   if (r.ok) return;
   WriteResult again = c.write(folder, Fault{});
@@ -165,7 +172,8 @@ TEST_P(WriteFault, EachCallFailsInTurn) {
   struct Kind {
     const char* call;
     int error;
-  } kinds[] = {{"write", ENOSPC}, {"write", EIO}, {"sync", EIO}, {"sync", ENOSPC}, {"rename", ENOSPC}, {"truncate", ENOSPC}};
+  } kinds[] = {{"write", ENOSPC}, {"write", EIO},     {"sync", EIO},
+               {"sync", ENOSPC},  {"rename", ENOSPC}, {"truncate", ENOSPC}};
   TempDir markers;
   std::ostringstream row;
   for (const Kind& kind : kinds) {
@@ -181,8 +189,9 @@ TEST_P(WriteFault, EachCallFailsInTurn) {
       }
       std::filesystem::remove(markers.file("fired"));
       calls = nth;
-      checkAfterFault(c_, t, b, dir.path(), r, kind.error,
-                      c_.name + ", " + kind.call + " " + std::to_string(nth) + " " + errorName(kind.error));
+      checkAfterFault(
+          c_, t, b, dir.path(), r, kind.error,
+          c_.name + ", " + kind.call + " " + std::to_string(nth) + " " + errorName(kind.error));
       if (HasFailure()) break;
     }
     row << " | " << calls;
@@ -192,13 +201,15 @@ TEST_P(WriteFault, EachCallFailsInTurn) {
 
 // A small file system, made full before the write: the fault a user meets.
 TEST_P(WriteFault, FullFileSystem) {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
   const Template t(c_);
   const Baseline b = baselineOf(c_, t);
   ASSERT_FALSE(HasFailure());
   TempDir dir;
-  ASSERT_EQ(::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0700"), 0)
+  ASSERT_EQ(
+      ::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0700"), 0)
       << std::strerror(errno);
   t.copyTo(dir.path());
   // The filler takes every block left; it goes before the check of names.
@@ -224,10 +235,13 @@ TEST_P(WriteFault, FullFileSystem) {
     EXPECT_NE(r.message.find("the disk is full"), std::string::npos) << r.message;
   }
   if (!c_.knownFault.empty() && !strict()) {
-    std::cout << "[ known fault ] " << c_.name << " on a full file system: " << c_.knownFault << "\n";
+    std::cout << "[ known fault ] " << c_.name << " on a full file system: " << c_.knownFault
+              << "\n";
   } else {
-    EXPECT_TRUE(state == b.before || (c_.partsMayStay && !state.empty())) << "the file now reads\n" << state;
-    for (const auto& name : namesIn(dir.path())) EXPECT_TRUE(withFiller.names.count(name)) << "left " << name;
+    EXPECT_TRUE(state == b.before || (c_.partsMayStay && !state.empty())) << "the file now reads\n"
+                                                                          << state;
+    for (const auto& name : namesIn(dir.path()))
+      EXPECT_TRUE(withFiller.names.count(name)) << "left " << name;
   }
   std::filesystem::remove(filler);
   WriteResult again = c_.write(dir.path(), Fault{});
@@ -255,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriteFault, ::testing::ValuesIn(caseIndexes())
 
 std::string Fault::environment() const {
   if (nth == 0) return "";
-  return "VANTOR_FAULT_CALL=" + call + " VANTOR_FAULT_NTH=" + std::to_string(nth) + " VANTOR_FAULT_ERRNO=" +
-         std::to_string(error) + " VANTOR_FAULT_UNDER=" + shellQuote(under) + " VANTOR_FAULT_FIRED=" +
-         shellQuote(marker);
+  return "VANTOR_FAULT_CALL=" + call + " VANTOR_FAULT_NTH=" + std::to_string(nth) +
+         " VANTOR_FAULT_ERRNO=" + std::to_string(error) +
+         " VANTOR_FAULT_UNDER=" + shellQuote(under) + " VANTOR_FAULT_FIRED=" + shellQuote(marker);
 }
 
 void Fault::arm() const {
