@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "browsing/engine_api/web_engine.h"
 #include "browsing/windows/site_pages.h"
+#include "shell/crash_report.h"
 #include "shell/windows/main_window.h"
 
 namespace vantor::shell {
@@ -14,6 +16,15 @@ namespace {
 // screen. The user can't have read the start page before.
 constexpr int kAfterFirstPaintMs = 200;
 
+// A crash from now on may be in the engine: its report names the engine's version.
+void nameEngineInCrashReports() {
+  if (!browsing::webEngineLoaded()) return;
+  try {
+    setCrashReportEngine(browsing::engineVersionLine(browsing::webEngineVersions()));
+  } catch (const browsing::WebEngineUnavailable&) {
+  }
+}
+
 class FirstPaintWatcher : public QObject {
  public:
   explicit FirstPaintWatcher(TForm1& form) : QObject(&form), form_(form) { form.installEventFilter(this); }
@@ -23,7 +34,10 @@ class FirstPaintWatcher : public QObject {
     if (watched == &form_ && event->type() == QEvent::Paint) {
       form_.removeEventFilter(this);
       QTimer::singleShot(0, &form_, [form = &form_] { form->loadAfterFirstPaint(); });
-      QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] { form->sitePages().warmUp(); });
+      QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] {
+        form->sitePages().warmUp();
+        nameEngineInCrashReports();
+      });
       deleteLater();
     }
     return false;

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
 
@@ -37,6 +38,7 @@
 #include "shell/window_geometry.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
+#include "shell/crash_report.h"
 #include "ui/label_style.h"
 #include "notes/windows/notes_windows.h"
 #include "update/windows/window_checks.h"
@@ -146,6 +148,7 @@ void TForm1::FormCreate() {
   else if (!StartupAccepted())
     return;  // refused: the window is never shown
   buildTrayIcon();
+  noticeLastCrash();
   if (!loaded || !brandingRead_) return;
   runStartupStep([this] {
     applyCaptionAndLabels();
@@ -164,6 +167,21 @@ bool TForm1::runStartupStep(const std::function<void()>& steps) {
     ui::reportError(ui::fromAnsi(e.what()));
     return false;
   }
+}
+
+// Names the last run's crash report in one line that doesn't wait for an answer. It comes
+// after the startup password, like everything else of the copy.
+void TForm1::noticeLastCrash() {
+  if (!env_.lastCrashReport) return;
+  auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                 QString::fromStdString(crashNoticeText(*env_.lastCrashReport)), QMessageBox::Ok, this);
+  notice->setObjectName(QStringLiteral("crashnotice"));
+  notice->setWindowModality(Qt::NonModal);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  QTimer::singleShot(0, notice, [this, notice] {
+    notice->setWindowTitle(windowTitle());
+    notice->show();
+  });
 }
 
 // The copy's settings could not be read, so neither is its startup password: the window
