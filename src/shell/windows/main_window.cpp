@@ -228,7 +228,13 @@ void TForm1::locateSettingsArchive() {
   BookID = settings::readBookId(zip, SettingsArchivePath);
   BrandingSettings.BookID = BookID;
   SettingsArchivePath = settings::bookArchivePath(env_.programFolder, BookID);
-  if (!fileExists(SettingsArchivePath)) archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath);
+  if (!fileExists(SettingsArchivePath)) {
+    // A copy-out the disk has no room for is told as such, not later as a missing archive.
+    int error = 0;
+    const int copied = archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath, &error);
+    if (copied == archive::kAppendedCannotCreate || copied == archive::kAppendedCannotWrite)
+      throw std::runtime_error(archive::cannotWriteMessage(SettingsArchivePath, error));
+  }
 }
 
 void TForm1::GetSiteInfo() {
