@@ -166,15 +166,18 @@ std::vector<FaultCase> coreCases() {
        },
        [](const std::string& f, const Fault& fault) {
          return armed(fault, [&] {
-           int code = archive::ExtractAppendedArchive(f + "/lantern-program", f + "/lantern.zip");
-           return WriteResult{code == 0, "lantern.zip: code " + std::to_string(code)};
+           // The message the window's start shows.
+           int error = 0;
+           const int code = archive::ExtractAppendedArchive(f + "/lantern-program", f + "/lantern.zip", &error);
+           return WriteResult{code == 0, code == archive::kAppendedCannotWrite || code == archive::kAppendedCannotCreate
+                                             ? archive::cannotWriteMessage(f + "/lantern.zip", error)
+                                             : "result " + std::to_string(code)};
          });
        },
        [](const std::string& f) {
          return fileExists(f + "/lantern.zip") ? settingsEntry(f + "/lantern.zip", "siteinfo.txt")
                                                : std::string("none");
-       },
-       false, false});
+       }});
 
   cases.push_back({"notes edit", "notes.",
                    [](const std::string& f) {

@@ -29,15 +29,25 @@ struct WriteResult {
 };
 
 struct FaultCase {
+  using SetUp = std::function<void(const std::string& folder)>;
+  using Write = std::function<WriteResult(const std::string& folder, const Fault& fault)>;
+  using State = std::function<std::string(const std::string& folder)>;
+  FaultCase(std::string name, std::string fileName, SetUp setUp, Write write, State state)
+      : name(std::move(name)),
+        fileName(std::move(fileName)),
+        setUp(std::move(setUp)),
+        write(std::move(write)),
+        state(std::move(state)) {}
+
   std::string name;
   // The file the message must name (its file name is enough).
   std::string fileName;
   // Makes the files the write changes, in `folder`, with clean runs of the writers.
-  std::function<void(const std::string& folder)> setUp;
+  SetUp setUp;
   // Writes once in `folder` with `fault` armed.
-  std::function<WriteResult(const std::string& folder, const Fault& fault)> write;
+  Write write;
   // What third-party readers see of the written files; "" when they refuse them.
-  std::function<std::string(const std::string& folder)> state;
+  State state;
   // A write that makes several files (an export) may fail after some are complete.
   bool partsMayStay = false;
   // Whether the writer's result carries the system's reason.

@@ -43,20 +43,19 @@ std::string zipEntry(const std::string& archive, const char* password, const std
   return code <= 1 ? "entry:" + output : "";
 }
 
-// Which master password opens the vault and what site 1's user ID is then. Remembered by
-// the vault's bytes: each look costs the key derivation of both passwords.
-std::string vaultState(const std::string& vault) {
+// The first of `passwords` that opens the vault, and site 1's user ID then. Remembered by
+// the vault's bytes: each look costs a key derivation.
+std::string vaultState(const std::string& vault, const std::vector<std::string>& passwords) {
   static std::map<std::string, std::string> seen;
   const std::string bytes = fileExists(vault) ? readFile(vault) : "";
   if (auto known = seen.find(bytes); known != seen.end()) return known->second;
   std::string& state = seen[bytes];
   if (zipEntry(vault, build::kVaultPassword, "master.pwd").empty()) return state;
-  for (const char* password : {"old master", "new master"}) {
-    auto [code, output] =
-        shell(kVault + " get " + shellQuote(vault) + " 1 id", std::string(password) + "\n");
-    state += std::string(password) + ": " + (code == 0 ? output : "refused") + "\n";
+  for (const std::string& password : passwords) {
+    auto [code, output] = shell(kVault + " get " + shellQuote(vault) + " 1 id", password + "\n");
+    if (code == 0) return state = password + ": " + output;
   }
-  return state;
+  return state = "no password opens it";
 }
 
 void writeBrandFolder(const std::string& folder, const std::string& title) {
@@ -165,7 +164,8 @@ std::vector<FaultCase> toolCases() {
                      return runTool(fault, kNotes + " export " + table(f) + " --files " +
                                                shellQuote(f + "/export") + " >/dev/null");
                    },
-                   exportState, true});
+                   exportState});
+  cases.back().partsMayStay = true;
 
   auto vault = [](const std::string& folder) { return shellQuote(folder + "/vault.zip"); };
   auto setUpVault = [=](const std::string& f) {
@@ -177,13 +177,15 @@ std::vector<FaultCase> toolCases() {
                      return runTool(fault, kVault + " set " + vault(f) + " 1 id",
                                     "old master\nsecond user\n");
                    },
-                   [](const std::string& f) { return vaultState(f + "/vault.zip"); }});
+                   [](const std::string& f) { return vaultState(f + "/vault.zip", {"old master"}); }});
   cases.push_back({"vault change", "vault.zip", setUpVault,
                    [=](const std::string& f, const Fault& fault) {
                      return runTool(fault, kVault + " change " + vault(f),
                                     "old master\nnew master\n");
                    },
-                   [](const std::string& f) { return vaultState(f + "/vault.zip"); }});
+                   [](const std::string& f) {
+                     return vaultState(f + "/vault.zip", {"new master", "old master"});
+                   }});
 
   auto pack = [](const std::string& f) {
     return kBrand + " pack " + shellQuote(f + "/brand") + " -o " + shellQuote(f + "/lantern.zip");

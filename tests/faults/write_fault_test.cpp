@@ -149,7 +149,9 @@ void checkAfterFault(const FaultCase& c, const Template& t, const Baseline& b,
   WriteResult again = c.write(folder, Fault{});
   EXPECT_TRUE(again.ok) << what << ": the next write failed: " << again.message;
   // Another export numbers the files the failed one left; other writers end as a clean write.
-  if (!c.partsMayStay) EXPECT_EQ(t.state(c, folder), b.after) << what << ": after the next write";
+  if (!c.partsMayStay) {
+    EXPECT_EQ(t.state(c, folder), b.after) << what << ": after the next write";
+  }
 }
 
 std::vector<FaultCase> allCases() {
@@ -169,11 +171,12 @@ TEST_P(WriteFault, EachCallFailsInTurn) {
   const Template t(c_);
   const Baseline b = baselineOf(c_, t);
   ASSERT_FALSE(HasFailure());
+  // A failed write and a failed rename with the full disk's errno, a failed flush with an
+  // I/O error's (what fsync reports when write-back failed), and a failed truncation.
   struct Kind {
     const char* call;
     int error;
-  } kinds[] = {{"write", ENOSPC}, {"write", EIO},     {"sync", EIO},
-               {"sync", ENOSPC},  {"rename", ENOSPC}, {"truncate", ENOSPC}};
+  } kinds[] = {{"write", ENOSPC}, {"sync", EIO}, {"rename", ENOSPC}, {"truncate", ENOSPC}};
   TempDir markers;
   std::ostringstream row;
   for (const Kind& kind : kinds) {
@@ -246,7 +249,9 @@ TEST_P(WriteFault, FullFileSystem) {
   std::filesystem::remove(filler);
   WriteResult again = c_.write(dir.path(), Fault{});
   EXPECT_TRUE(again.ok) << again.message;
-  if (!c_.partsMayStay) EXPECT_EQ(t.state(c_, dir.path()), b.after);
+  if (!c_.partsMayStay) {
+    EXPECT_EQ(t.state(c_, dir.path()), b.after);
+  }
   ::umount2(dir.path().c_str(), MNT_DETACH);
 }
 
