@@ -60,12 +60,6 @@ notes::NoteFields note(int n) {
   return {"C", "T" + std::to_string(n), "D", std::string(3000, static_cast<char>('a' + n))};
 }
 
-std::string notesState(const std::string& table) {
-  auto [code, output] =
-      shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
-  return code == 0 ? output : "";
-}
-
 }  // namespace
 
 std::vector<FaultCase> coreCases() {
@@ -157,27 +151,30 @@ std::vector<FaultCase> coreCases() {
        [](const std::string& f) { return settingsEntry(f + "/lantern.zip", "siteinfo.txt"); }});
 
   // The settings archive copied out of the program at its first start: nothing there before.
-  cases.push_back(
-      {"settings copy-out", "lantern.zip",
-       [](const std::string& f) {
-         makeSettingsArchive(f + "/plain.zip", "Site1url=http://127.0.0.1/\r\n");
-         archive::attachArchive("/bin/true", f + "/plain.zip", f + "/lantern-program");
-         std::filesystem::remove(f + "/plain.zip");
-       },
-       [](const std::string& f, const Fault& fault) {
-         return armed(fault, [&] {
-           // The message the window's start shows.
-           int error = 0;
-           const int code = archive::ExtractAppendedArchive(f + "/lantern-program", f + "/lantern.zip", &error);
-           return WriteResult{code == 0, code == archive::kAppendedCannotWrite || code == archive::kAppendedCannotCreate
-                                             ? archive::cannotWriteMessage(f + "/lantern.zip", error)
-                                             : "result " + std::to_string(code)};
-         });
-       },
-       [](const std::string& f) {
-         return fileExists(f + "/lantern.zip") ? settingsEntry(f + "/lantern.zip", "siteinfo.txt")
-                                               : std::string("none");
-       }});
+  cases.push_back({"settings copy-out", "lantern.zip",
+                   [](const std::string& f) {
+                     makeSettingsArchive(f + "/plain.zip", "Site1url=http://127.0.0.1/\r\n");
+                     archive::attachArchive("/bin/true", f + "/plain.zip", f + "/lantern-program");
+                     std::filesystem::remove(f + "/plain.zip");
+                   },
+                   [](const std::string& f, const Fault& fault) {
+                     return armed(fault, [&] {
+                       // The message the window's start shows.
+                       int error = 0;
+                       const int code = archive::ExtractAppendedArchive(f + "/lantern-program",
+                                                                        f + "/lantern.zip", &error);
+                       return WriteResult{
+                           code == 0, code == archive::kAppendedCannotWrite ||
+                                              code == archive::kAppendedCannotCreate
+                                          ? archive::cannotWriteMessage(f + "/lantern.zip", error)
+                                          : "result " + std::to_string(code)};
+                     });
+                   },
+                   [](const std::string& f) {
+                     return fileExists(f + "/lantern.zip")
+                                ? settingsEntry(f + "/lantern.zip", "siteinfo.txt")
+                                : std::string("none");
+                   }});
 
   cases.push_back({"notes edit", "notes.",
                    [](const std::string& f) {
@@ -190,7 +187,8 @@ std::vector<FaultCase> coreCases() {
                      });
                    },
                    [](const std::string& f) { return notesState(f + "/notes.dbf"); }});
-  cases.back().knownFault = "the changed record stays when the pack after it fails";
+  // See kPackGap in tool_cases.cpp.
+  cases.back().knownFault = "the table is whole again only after this program opens it";
   return cases;
 }
 

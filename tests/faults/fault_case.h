@@ -52,8 +52,8 @@ struct FaultCase {
   bool partsMayStay = false;
   // Whether the writer's result carries the system's reason.
   bool tellsReason = true;
-  // A fault found here and not yet mended: what the files show after a failed write is
-  // then reported, not failed, unless VANTOR_FAULT_STRICT is set.
+  // A fault found here and not yet mended, met when a rename fails: what the files show
+  // then is reported, not failed, unless VANTOR_FAULT_STRICT is set.
   std::string knownFault;
 };
 
@@ -61,6 +61,11 @@ struct FaultCase {
 std::vector<FaultCase> toolCases();
 // The writers behind the window, called through their core functions in this process.
 std::vector<FaultCase> coreCases();
+
+// The notes of a table as dbfread reads them (tests/dbase/dbfread_dump.py); "" when it can't.
+// dbfread reads a memo's length field as counting only the text, so it takes 8 bytes past
+// the text: the block's padding when another memo follows. Those NUL bytes are dropped.
+std::string notesState(const std::string& table);
 
 // Output and exit code of a shell command; `input` goes to its standard input.
 std::pair<int, std::string> shell(const std::string& command, const std::string& input = "");

@@ -27,13 +27,6 @@ void mustRun(const std::string& command, const std::string& input = "") {
   if (code != 0) throw std::runtime_error(command + " failed: " + output);
 }
 
-// The notes as dbfread reads them, or "" when it can't.
-std::string notesState(const std::string& table) {
-  auto [code, output] =
-      shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
-  return code == 0 ? output : "";
-}
-
 // An entry as Info-ZIP reads it, after its test of the whole archive passed; "" when not.
 std::string zipEntry(const std::string& archive, const char* password, const std::string& entry) {
   const std::string pw = shellQuote(password);
@@ -115,8 +108,7 @@ void addNotes(const std::string& folder, int count) {
 
 // A pack renames two files: a failure between the renames leaves the new table under its
 // temporary name, which the next open puts in place, but other readers meanwhile see the
-// new memo file with the old table. Adding and changing a note also leave the appended or
-// changed record in place when the pack after it fails.
+// new memo file with the old table.
 const char* const kPackGap = "the table is whole again only after this program opens it";
 
 }  // namespace
@@ -132,7 +124,6 @@ std::vector<FaultCase> toolCases() {
                                     noteContent(3));
                    },
                    notes});
-  cases.back().knownFault = kPackGap;
   cases.push_back({"notes delete", "notes.", [](const std::string& f) { addNotes(f, 3); },
                    [=](const std::string& f, const Fault& fault) {
                      return runTool(fault, kNotes + " delete " + table(f) + " C T2");
@@ -172,12 +163,12 @@ std::vector<FaultCase> toolCases() {
     mustRun(kVault + " create " + vault(f), "old master\n");
     mustRun(kVault + " set " + vault(f) + " 1 id", "old master\nfirst user\n");
   };
-  cases.push_back({"vault set", "vault.zip", setUpVault,
-                   [=](const std::string& f, const Fault& fault) {
-                     return runTool(fault, kVault + " set " + vault(f) + " 1 id",
-                                    "old master\nsecond user\n");
-                   },
-                   [](const std::string& f) { return vaultState(f + "/vault.zip", {"old master"}); }});
+  cases.push_back(
+      {"vault set", "vault.zip", setUpVault,
+       [=](const std::string& f, const Fault& fault) {
+         return runTool(fault, kVault + " set " + vault(f) + " 1 id", "old master\nsecond user\n");
+       },
+       [](const std::string& f) { return vaultState(f + "/vault.zip", {"old master"}); }});
   cases.push_back({"vault change", "vault.zip", setUpVault,
                    [=](const std::string& f, const Fault& fault) {
                      return runTool(fault, kVault + " change " + vault(f),

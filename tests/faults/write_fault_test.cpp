@@ -144,8 +144,9 @@ void checkAfterFault(const FaultCase& c, const Template& t, const Baseline& b,
   for (const auto& name : namesIn(folder))
     EXPECT_TRUE(b.names.count(name))
         << what << ": left " << name << " (expected " << listOf(b.names) << ")";
-  // A write that went through may not be repeated (a changed master password).
-  if (r.ok) return;
+  // A write that went through, even one that failed after its change was made (a note
+  // added before the pack that failed), is not repeated: it would add the note twice.
+  if (r.ok || (state == b.after && !c.partsMayStay)) return;
   WriteResult again = c.write(folder, Fault{});
   EXPECT_TRUE(again.ok) << what << ": the next write failed: " << again.message;
   // Another export numbers the files the failed one left; other writers end as a clean write.
@@ -229,23 +230,18 @@ TEST_P(WriteFault, FullFileSystem) {
   WriteResult r = c_.write(dir.path(), Fault{});
   Baseline withFiller = b;
   withFiller.names.insert(".filler");
-  // Freed for the next write that checkAfterFault makes; what the full write left is
-  // checked first by the state and the names.
+  // What the full write left, before the filler goes and the next write may use the room.
   const std::string state = t.state(c_, dir.path());
   EXPECT_FALSE(r.ok) << c_.name << " wrote on a full file system";
   if (c_.tellsReason) {
     EXPECT_NE(r.message.find(c_.fileName), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("the disk is full"), std::string::npos) << r.message;
   }
-  if (!c_.knownFault.empty() && !strict()) {
-    std::cout << "[ known fault ] " << c_.name << " on a full file system: " << c_.knownFault
-              << "\n";
-  } else {
-    EXPECT_TRUE(state == b.before || (c_.partsMayStay && !state.empty())) << "the file now reads\n"
-                                                                          << state;
-    for (const auto& name : namesIn(dir.path()))
-      EXPECT_TRUE(withFiller.names.count(name)) << "left " << name;
-  }
+  EXPECT_TRUE(state == b.before || state == b.after || (c_.partsMayStay && !state.empty()))
+      << "the file now reads\n"
+      << state;
+  for (const auto& name : namesIn(dir.path()))
+    EXPECT_TRUE(withFiller.names.count(name)) << "left " << name;
   std::filesystem::remove(filler);
   WriteResult again = c_.write(dir.path(), Fault{});
   EXPECT_TRUE(again.ok) << again.message;
@@ -285,6 +281,21 @@ void Fault::arm() const {
 }
 
 void Fault::disarm() { Fault{}.arm(); }
+
+std::string notesState(const std::string& table) {
+  auto [code, output] =
+      shell(std::string(VANTOR_PYTHON3) + " " + VANTOR_DBFREAD_DUMP + " " + shellQuote(table));
+  if (code != 0) return "";
+  std::istringstream lines(output);
+  std::string state;
+  for (std::string line; std::getline(lines, line);) {
+    while (line.size() >= 2 && line.compare(line.size() - 2, 2, "00") == 0 &&
+           line.rfind('\t') < line.size() - 2)
+      line.resize(line.size() - 2);
+    state += line + "\n";
+  }
+  return state;
+}
 
 std::pair<int, std::string> shell(const std::string& command, const std::string& input) {
   TempDir scratch;  // outside the folder under test: its files don't count
