@@ -46,8 +46,8 @@ std::vector<Module> modulesOf(const std::string& report) {
     Module m;
     char perms[8];
     int pathAt = 0;
-    if (std::sscanf(line.c_str(), " %" SCNx64 "-%" SCNx64 " %7s %" SCNx64 " %*s %*s %n", &m.start, &m.end, perms,
-                    &m.offset, &pathAt) < 4 ||
+    if (std::sscanf(line.c_str(), " %" SCNx64 "-%" SCNx64 " %7s %" SCNx64 " %*s %*s %n", &m.start,
+                    &m.end, perms, &m.offset, &pathAt) < 4 ||
         pathAt <= 0)
       continue;
     m.path = line.substr(static_cast<std::size_t>(pathAt));
@@ -112,7 +112,8 @@ std::string symbolisedStack(const std::vector<Frame>& frames) {
     for (std::size_t i : indexes) {
       const Module& m = *frames[i].module;
       char hex[32];
-      std::snprintf(hex, sizeof hex, "0x%" PRIx64, frames[i].address - m.start + m.offset - (i > 0 ? 1 : 0));
+      std::snprintf(hex, sizeof hex, "0x%" PRIx64,
+                    frames[i].address - m.start + m.offset - (i > 0 ? 1 : 0));
       argv.push_back(hex);
     }
     std::istringstream lines(outputOf(argv));
@@ -134,7 +135,8 @@ std::string datedPath(const std::string& path, std::time_t when) {
   ::localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = path.size() > 4 && path.ends_with(".txt") ? path.substr(0, path.size() - 4) : path;
+  const std::string stem =
+      path.size() > 4 && path.ends_with(".txt") ? path.substr(0, path.size() - 4) : path;
   return stem + "-" + stamp + ".txt";
 }
 
@@ -153,7 +155,9 @@ std::optional<std::string> collectCrashReport(const std::string& path) {
   if (::access(kAddr2line, X_OK) == 0)
     report += "Stack with function names (addr2line):\n" + symbolisedStack(frames);
   else
-    report += "Function names: addr2line (binutils) is not installed; the modules above resolve the addresses.\n";
+    report +=
+        "Function names: addr2line (binutils) is not installed; the modules above resolve the "
+        "addresses.\n";
 
   const std::string target = datedPath(path, st.st_mtime);
   try {
@@ -167,19 +171,21 @@ std::optional<std::string> collectCrashReport(const std::string& path) {
   return target;
 }
 
-std::optional<std::string> startCrashReporting(const std::string& filesFolder, const std::string& executablePath,
+std::optional<std::string> startCrashReporting(const std::string& filesFolder,
+                                               const std::string& executablePath,
                                                const std::string& toolkitVersion) {
   const std::string copyName = executablePath.substr(executablePath.rfind('/') + 1);
   const std::string path = crashReportPath(filesFolder, copyName);
   auto collected = collectCrashReport(path);
-  installCrashHandler(path, std::string("Crash report of ") + copyName + "\nProgram: " + executablePath +
-                                "\nVersion: " + build::kVersion + " (package " + build::kPackageVersion +
-                                ")\nQt: " + toolkitVersion + "\n");
+  installCrashHandler(path, std::string("Crash report of ") + copyName + "\nProgram: " +
+                                executablePath + "\nVersion: " + build::kVersion + " (package " +
+                                build::kPackageVersion + ")\nQt: " + toolkitVersion + "\n");
   return collected;
 }
 
 std::string crashNoticeText(const std::string& reportPath) {
-  return "The program ended unexpectedly last time; a report you can send to its makers is in " + reportPath;
+  return "The program ended unexpectedly last time; a report you can send to its makers is in " +
+         reportPath;
 }
 
 }  // namespace vantor::shell

@@ -30,7 +30,8 @@ std::optional<std::string> collectCrashReport(const std::string& path);
 // At start-up: collects the report of the last run's crash (see collectCrashReport), then
 // installs the handlers for this run's, with the program's and the toolkit's versions in
 // its header. Returns the collected report's path.
-std::optional<std::string> startCrashReporting(const std::string& filesFolder, const std::string& executablePath,
+std::optional<std::string> startCrashReporting(const std::string& filesFolder,
+                                               const std::string& executablePath,
                                                const std::string& toolkitVersion);
 
 // The one line the window shows after a crash.

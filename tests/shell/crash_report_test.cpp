@@ -2,15 +2,15 @@
 // folder, and the next start resolves it and names it in one line after the startup
 // password.
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTest>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 
 #include <chrono>
 #include <filesystem>
@@ -31,11 +31,13 @@ namespace {
 class ProgramCopy {
  public:
   ProgramCopy() {
-    runCommand("mkdir -m 700 " + dir_.file("runtime") + " " + dir_.file("program") + " " + dir_.file("home"));
+    runCommand("mkdir -m 700 " + dir_.file("runtime") + " " + dir_.file("program") + " " +
+               dir_.file("home"));
     EXPECT_EQ(runCommand("cp " + std::string(VANTOR_PROGRAM) + " " + program()).exitCode, 0);
     writeFile(dir_.file("program/hiddenpassword.pwd"), "panic\r\n");
-    writeSettingsArchive(dir_.file("program/siteinfo.zip"),
-                         {{"branding.txt", "BookID=crash\r\n"}, {"siteinfo.txt", "Site1url=http://127.0.0.1/\r\n"}});
+    writeSettingsArchive(
+        dir_.file("program/siteinfo.zip"),
+        {{"branding.txt", "BookID=crash\r\n"}, {"siteinfo.txt", "Site1url=http://127.0.0.1/\r\n"}});
   }
   std::string program() const { return dir_.file("program/vantor"); }
   std::string file(const std::string& name) const { return dir_.file("program/" + name); }
@@ -44,9 +46,10 @@ class ProgramCopy {
   bool start() {
     pid_ = ::fork();
     if (pid_ == 0) {
-      const std::string command = "exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir_.file("runtime") +
-                                  " HOME=" + dir_.file("home") + " XDG_CONFIG_HOME=" + dir_.file("home") + " " +
-                                  program() + " >/dev/null 2>&1";
+      const std::string command =
+          "exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir_.file("runtime") +
+          " HOME=" + dir_.file("home") + " XDG_CONFIG_HOME=" + dir_.file("home") + " " + program() +
+          " >/dev/null 2>&1";
       ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
       ::_exit(127);
     }
@@ -105,9 +108,10 @@ TEST(CrashReport, FaultSignalLeavesAReportTheNextStartResolves) {
     ASSERT_TRUE(fileExists(raw));
     EXPECT_EQ(modeOf(raw), 0600u);
     const std::string report = readFile(raw);
-    for (const std::string& part : {std::string("Crash report of vantor\n"), std::string("\nVersion: "),
-                                    std::string("\nQt: "), std::string(c.line), std::string("Stack of that thread:\n"),
-                                    std::string("\nThreads:\n"), std::string("\nModules:\n"), copy.program() + "\n"})
+    for (const std::string& part :
+         {std::string("Crash report of vantor\n"), std::string("\nVersion: "),
+          std::string("\nQt: "), std::string(c.line), std::string("Stack of that thread:\n"),
+          std::string("\nThreads:\n"), std::string("\nModules:\n"), copy.program() + "\n"})
       EXPECT_NE(report.find(part), std::string::npos) << part << " missing from\n" << report;
 
     // The next start keeps the report under the crash's time, with its functions named.
@@ -116,7 +120,8 @@ TEST(CrashReport, FaultSignalLeavesAReportTheNextStartResolves) {
     EXPECT_FALSE(fileExists(raw));
     std::vector<std::string> kept;
     for (const auto& item : std::filesystem::directory_iterator(copy.file("")))
-      if (item.path().filename().string().rfind("vantor-crash-", 0) == 0) kept.push_back(item.path().string());
+      if (item.path().filename().string().rfind("vantor-crash-", 0) == 0)
+        kept.push_back(item.path().string());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(modeOf(kept[0]), 0600u);
     const std::string resolved = readFile(kept[0]);
@@ -138,7 +143,8 @@ TEST(CrashReport, NextStartNamesTheReportAfterTheStartupPassword) {
     ModalAnswers answers;
     answers.then([&](QWidget* modal) {
       for (QWidget* shown : QApplication::topLevelWidgets())
-        noticeDuringPrompt |= shown->objectName() == QStringLiteral("crashnotice") && shown->isVisible();
+        noticeDuringPrompt |=
+            shown->objectName() == QStringLiteral("crashnotice") && shown->isVisible();
       return cancel ? ModalAnswers::click("SpeedButton2")(modal)
                     : ModalAnswers::typeAndClick(QStringLiteral("s3cret"), "SpeedButton1")(modal);
     });
@@ -156,7 +162,8 @@ TEST(CrashReport, NextStartNamesTheReportAfterTheStartupPassword) {
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->windowModality(), Qt::NonModal);
     EXPECT_FALSE(notice->text().contains(QLatin1Char('\n')));
-    EXPECT_TRUE(notice->text().contains(QString::fromStdString(copy.folder() + "/vantor-crash-20260101-120000.txt")))
+    EXPECT_TRUE(notice->text().contains(
+        QString::fromStdString(copy.folder() + "/vantor-crash-20260101-120000.txt")))
         << notice->text().toStdString();
   }
 }
