@@ -1,12 +1,12 @@
 #include "archive/appended_archive.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <vector>
-#include <optional>
-#include <unistd.h>
 
 #include "archive/zip_format.h"
 #include "platform/file_io.h"

@@ -31,7 +31,8 @@ int HasAppendedArchive(const std::string& path);
 // Copies the archive at the end of `source` to `target` with every offset rebased to the
 // target's first byte. The target appears complete or not at all. When the target can't be
 // created or written, `error` (if given) gets the errno of the call that failed.
-int ExtractAppendedArchive(const std::string& source, const std::string& target, int* error = nullptr);
+int ExtractAppendedArchive(const std::string& source, const std::string& target,
+                           int* error = nullptr);
 
 // "Cannot write file "<target>": <reason>", for a copy-out that failed with `error`.
 std::string cannotWriteMessage(const std::string& target, int error);

@@ -1,11 +1,12 @@
 #include "archive/archive_attach.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <stdexcept>
-#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
 
 #include "archive/appended_archive.h"
 #include "archive/zip_format.h"

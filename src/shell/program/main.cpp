@@ -5,8 +5,8 @@
 #include <string>
 
 #include "browsing/engine_api/web_engine.h"
-#include "shell/crash_report.h"
 #include "shell/command_line.h"
+#include "shell/crash_report.h"
 #include "shell/windows/engine_warm_up.h"
 #include "shell/windows/graphics_setup.h"
 #include "shell/windows/installed_qt_paths.h"
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
   // A fault signal from here on leaves a report in the copy's files folder.
   vantor::shell::ShellEnvironment environment = vantor::shell::ShellEnvironment::fromSystem();
-  environment.lastCrashReport =
-      vantor::shell::startCrashReporting(environment.programFolder, environment.executablePath, qVersion());
+  environment.lastCrashReport = vantor::shell::startCrashReporting(
+      environment.programFolder, environment.executablePath, qVersion());
   vantor::shell::keepQtToInstalledFolders();
   vantor::shell::GraphicsSetup graphics;
   vantor::shell::VantorApplication app(argc, argv);
