@@ -36,7 +36,8 @@ class FirstPaintWatcher : public QObject {
       QTimer::singleShot(0, &form_, [form = &form_] { form->loadAfterFirstPaint(); });
       QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] {
         form->sitePages().warmUp();
-        nameEngineInCrashReports();
+        // Queued after the warm-up's own first step, which loads the engine.
+        QTimer::singleShot(0, form, nameEngineInCrashReports);
       });
       deleteLater();
     }
