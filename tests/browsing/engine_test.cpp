@@ -154,6 +154,43 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// A site's page loads at the size it is shown at: the view has its place in the window before
+// the load starts, so the page's first layout is its last and no resize follows.
+TEST_F(EngineTest, SitePagesLoadAtTheirFinalSize) {
+  const std::string sized = html(
+      "<script>var firstSize = innerWidth + 'x' + innerHeight, resizes = 0;"
+      " addEventListener('resize', function () { resizes++; });</script>sized");
+  server.routeBytes("/one", sized);
+  server.routeBytes("/two", sized);
+  BrandedCopy copy;
+  copy.brand({{"branding.txt", "BookID=sized\r\nEnableStartButton=NO\r\n"},
+              {"siteinfo.txt", "Site1url=" + at("site.test", "/one") + "\r\nSite2url=" +
+                                   at("site.test", "/two") + "\r\n"}});
+  shell::TForm1 form(copy.environment());
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  form.findChild<QPushButton*>(QStringLiteral("btnstart"))->click();
+  form.siteButton(2)->click();
+  for (int i : {0, 1}) {
+    auto* site = form.sitePages().wbsite(i);
+    ASSERT_TRUE(waitForAddress(site, at("site.test", i == 0 ? "/one" : "/two")));
+    QTest::qWait(500);  // a late resize would arrive by now
+    QString seen;
+    bool done = false;
+    site->view()->page()->runJavaScript(QStringLiteral("firstSize + ' ' + resizes"),
+                                        [&](const QVariant& v) {
+                                          seen = v.toString();
+                                          done = true;
+                                        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs));
+    const QSize shown = site->view()->size();
+    EXPECT_EQ(seen.toStdString(), QStringLiteral("%1x%2 0").arg(shown.width()).arg(shown.height()).toStdString())
+        << "site " << i + 1;
+  }
+}
+
 // A hidden page shows once per installation, across runs of the program.
 TEST_F(EngineTest, HiddenPageShowsOnceAcrossRuns) {
   server.routeBytes("/site", html("site"));

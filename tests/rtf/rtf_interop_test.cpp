@@ -324,8 +324,12 @@ TEST(RtfInterop, ReadsEachCause) {
 }
 
 // The recorded LibreOffice text is what this machine's LibreOffice gives: all cases in one
-// soffice call, with a profile of its own in a temporary folder and no network.
+// soffice call, with a profile of its own in a temporary folder and no network. The records
+// are LibreOffice 7.4's (Debian 12); another version reads some cases otherwise (Debian 13's
+// numbers nested lists as we do), so there the differences are only counted.
 TEST(RtfInterop, LibreOfficeGivesTheRecordedWords) {
+  const std::string version = test::runCommand("soffice --version").output;
+  const bool recordedVersion = version.rfind("LibreOffice 7.4.", 0) == 0;
   test::TempDir dir;
   std::vector<std::string> names;
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
@@ -339,17 +343,21 @@ TEST(RtfInterop, LibreOfficeGivesTheRecordedWords) {
       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' *.rtf";
   test::CommandResult result = test::runCommand(command);
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  int agree = 0;
+  int agree = 0, differ = 0;
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const InteropCase& c = kCases[i];
     SCOPED_TRACE(std::string(c.cause) + ": " + c.name);
     std::string text = test::readFile(dir.file(names[i] + ".txt"));
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    EXPECT_EQ(wordsOf(text), wordsOf(c.libreOffice)) << text;
+    if (recordedVersion) EXPECT_EQ(wordsOf(text), wordsOf(c.libreOffice)) << text;
+    differ += wordsOf(text) != wordsOf(c.libreOffice);
     agree += wordsOf(c.ours) == wordsOf(text);
   }
   std::cout << "our words are LibreOffice's in " << agree << " of " << std::size(kCases)
             << " cases; the others say why\n";
+  if (!recordedVersion)
+    GTEST_SKIP() << differ << " cases read otherwise than the records of LibreOffice 7.4 in "
+                 << version;
 }
 
 }  // namespace

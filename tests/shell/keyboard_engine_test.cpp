@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <functional>
 #include <set>
 
 #include "browsing/browser/embedded_browser.h"
@@ -86,6 +87,10 @@ class Keyboard : public ::testing::Test {
 
   QWidget* page() const { return form_->pages->currentWidget(); }
 
+  // `keys` pressed from a dialog the site's page brings up with `script` bring `outcome`, and
+  // the dialog goes by itself.
+  void keyWorksOverPageDialog(const char* dialogName, const QString& script, const char* keys,
+                              const std::function<bool()>& outcome);
   // The main window in front again, after another window of the program was.
   void activateForm() {
     form_->activateWindow();
@@ -276,10 +281,12 @@ TEST_F(Keyboard, BarAndPanicKeyWorkOverAPermissionQuestion) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
 }
 
-// A site's script box takes the keyboard, but not the panic key: it works from the box, and
-// the box goes, dismissed, with the page it hides. (The box waits in a loop of its own: the
-// watcher's timer acts while it is up.)
-TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+// A dialog a site's page brings up (a script box, "Save File", the printer dialog) takes the
+// keyboard, but not the panic key: it works from the dialog, and the dialog goes, dismissed,
+// with the page it hides. (The dialog waits in a loop of its own: the watcher's timer acts
+// while it is up.)
+void Keyboard::keyWorksOverPageDialog(const char* dialogName, const QString& script,
+                                      const char* keys, const std::function<bool()>& outcome) {
   press("Return");
   ASSERT_TRUE(showsSite(1));
   browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
@@ -287,7 +294,7 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
   bool pressed = false;
   ModalWatcher watcher(
       [&](QWidget* modal) {
-        if (modal->objectName() != QLatin1String("scriptalert")) return true;
+        if (modal->objectName() != QLatin1String(dialogName)) return true;
         boxes.insert(modal);
         if (QApplication::activeWindow() != modal) {
           modal->activateWindow();
@@ -295,17 +302,42 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
         }
         if (!pressed) {
           pressed = true;
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+          press(keys);
         }
-        return false;  // the box must go by itself
+        return false;  // the dialog must go by itself
       },
       10000);
   QString answer;
-  browser->view()->page()->runJavaScript(QStringLiteral("alert('hello'); 'answered';"),
+  browser->view()->page()->runJavaScript(script + QStringLiteral("; 'answered';"),
                                          [&](const QVariant& v) { answer = v.toString(); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }, kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor(outcome, kLoadTimeoutMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return answer == QLatin1String("answered"); }, kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kLoadTimeoutMs));
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(watcher.givenUp, 0) << "the box stayed up over the decoy";
+  EXPECT_EQ(watcher.givenUp, 0) << "the dialog stayed up";
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+  keyWorksOverPageDialog("scriptalert", QStringLiteral("alert('hello')"), "F12",
+                         [&] { return page() == form_->phidden; });
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverASaveFileDialog) {
+  server_.routeBytes("/file", httpResponse(200, "data",
+                                           "Content-Type: application/octet-stream\r\n"
+                                           "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
+  keyWorksOverPageDialog("downloadsave", QStringLiteral("location.href = '/file'"), "F12",
+                         [&] { return page() == form_->phidden; });
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverThePrinterDialog) {
+  keyWorksOverPageDialog("printersetup", QStringLiteral("setTimeout(function () { print(); }, 0)"),
+                         "F12", [&] { return page() == form_->phidden; });
+}
+
+// The exit key too: the dialog goes, then the window closes.
+TEST_F(Keyboard, ExitKeyWorksOverAPageDialog) {
+  keyWorksOverPageDialog("printersetup", QStringLiteral("setTimeout(function () { print(); }, 0)"),
+                         "Ctrl+Q", [&] { return !form_->isVisible(); });
 }

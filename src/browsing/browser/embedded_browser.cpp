@@ -102,6 +102,8 @@ WebView& EmbeddedBrowser::ensureView() {
   if (tools_) addSiteHooks(hooks);
   view_ = webEngine().makeView(*profile_(), this, std::move(hooks));
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, view_->widget());
+  // Shown now rather than when the layout's queued show runs, so that placeView() sizes it.
+  view_->widget()->show();
   if (tools_) view_->widget()->installEventFilter(this);
   setFocusProxy(view_->widget());  // focusing the browser focuses its page
   return *view_;
@@ -112,7 +114,20 @@ void EmbeddedBrowser::warmUp() { ensureView().startRenderer(); }
 void EmbeddedBrowser::navigate(const QString& address) {
   const QString trimmed = address.trimmed();
   if (trimmed.isEmpty()) return;
-  ensureView().load(QUrl::fromUserInput(trimmed));
+  WebView& view = ensureView();
+  placeView();
+  view.load(QUrl::fromUserInput(trimmed));
+}
+
+// A new view gets its place from the layouts only when their posted requests run, after the
+// load has begun: the page would lay itself out at a passing size and again at the real one.
+// Laying out the window down to this browser now gives the view its size before the load.
+void EmbeddedBrowser::placeView() {
+  if (!isVisible()) return;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.push_back(w);
+  for (auto w = chain.rbegin(); w != chain.rend(); ++w)
+    if ((*w)->layout()) (*w)->layout()->activate();
 }
 
 void EmbeddedBrowser::GoBack() {

@@ -126,6 +126,9 @@ class EmbeddedBrowser : public QWidget {
   void pageDialogShown(QWidget* dialog);
 
  private:
+  void placeView();
+  bool pageMayAsk() const;
+  void pageAskCancelled();
   WebView& ensureView();
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
   void showStopped(PageProcessEnd why, int exitCode);
@@ -158,7 +161,8 @@ class EmbeddedBrowser : public QWidget {
   QWidget* zoomBadge_ = nullptr;
   QString zoomHost_;            // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
-  std::optional<quint64> printCancelledAt_;  // the user's input count at a cancelled page print
+  // The user's input count when a dialog the page brought up was cancelled.
+  std::optional<quint64> askCancelledAt_;
 };
 
 }  // namespace vantor::browsing

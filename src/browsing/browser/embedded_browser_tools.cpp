@@ -56,6 +56,8 @@ void EmbeddedBrowser::addSiteHooks(WebViewHooks& hooks) {
   hooks.siteBrowser = true;
   hooks.fullScreenChanged = [this](bool on) { emit fullScreenChanged(on); };
   hooks.printRequested = [this] { printForPage(); };
+  hooks.pageMayAsk = [this] { return pageMayAsk(); };
+  hooks.pageAskCancelled = [this] { pageAskCancelled(); };
   hooks.printFinished = [this](bool) { printFinished(); };
   hooks.contextMenuRequested = [this](const QPoint& at, const PageSpot& spot) {
     showPageMenu(at, spot);
@@ -94,7 +96,7 @@ void EmbeddedBrowser::print() {
   tools_->setPrinting(true);
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer_->setDocName(view_->url().host());
-  if (!tools_->choosePrinter || !tools_->choosePrinter(*printer_, window()) || !view_) {
+  if (!tools_->choosePrinter || !tools_->choosePrinter(*printer_, view_->widget()) || !view_) {
     printFinished();
     return;
   }
@@ -104,14 +106,22 @@ void EmbeddedBrowser::print() {
 // A page calling print() in a loop would bring the dialog back after every Cancel, and a
 // page out of sight would bring it up over the site in front.
 void EmbeddedBrowser::printForPage() {
-  if (!isVisible() || window()->isMinimized()) return;
-  if (printCancelledAt_ && *printCancelledAt_ == input_->inputCount()) return;
-  printCancelledAt_.reset();
+  if (!pageMayAsk()) return;
   const bool idle = tools_ && !tools_->printing();
   print();
   // print() ran the dialog through and the page's print is not under way: it was cancelled.
-  if (idle && !printer_) printCancelledAt_ = input_->inputCount();
+  if (idle && !printer_) pageAskCancelled();
 }
+
+// The same holds for every dialog a page brings up by itself (a print, a download's "Save
+// File"): none while the page is out of sight, and none after a Cancel until the user acts
+// on the page again.
+bool EmbeddedBrowser::pageMayAsk() const {
+  if (!isVisible() || window()->isMinimized()) return false;
+  return !askCancelledAt_ || *askCancelledAt_ != input_->inputCount();
+}
+
+void EmbeddedBrowser::pageAskCancelled() { askCancelledAt_ = input_->inputCount(); }
 
 void EmbeddedBrowser::printFinished() {
   printer_.reset();

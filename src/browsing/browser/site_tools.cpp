@@ -5,14 +5,16 @@
 #include <QtDebug>
 #include <system_error>
 
+#include "ui/page_dialog.h"
+
 namespace vantor::browsing {
 
 SiteTools::SiteTools(std::string zoomFile, QObject* parent)
     : QObject(parent), zoomFile_(std::move(zoomFile)) {
-  choosePrinter = [](QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
+  choosePrinter = [this](QPrinter& printer, QWidget* page) {
+    QPrintDialog dialog(&printer, page ? page->window() : nullptr);
     dialog.setObjectName(QStringLiteral("printersetup"));
-    return dialog.exec() == QDialog::Accepted;
+    return ui::runPageDialog(dialog, page, dialogShown) == QDialog::Accepted;
   };
 }
 

@@ -29,8 +29,11 @@ class SiteTools : public QObject {
   // only the remembering.
   void rememberZoom(const QString& host, int percent);
 
-  // Shows the printer dialog for `printer`; false when the user cancels. Tests replace it.
-  std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
+  // Shows the printer dialog for `printer` over the page shown in `page` (it goes when the
+  // page is hidden); false when the user cancels. Tests replace it.
+  std::function<bool(QPrinter& printer, QWidget* page)> choosePrinter;
+  // Told of each printer dialog once it is on screen (the panic key is added to it).
+  std::function<void(QWidget* dialog)> dialogShown;
   // Whether a print is being set up or run; while one is, other requests are dropped.
   bool printing() const { return printing_; }
   void setPrinting(bool on) { printing_ = on; }

@@ -79,6 +79,11 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
   return !cancel;
 }
 
+void BrowserPage::setAskingRules(std::function<bool()> mayAsk, std::function<void()> askCancelled) {
+  mayAsk_ = std::move(mayAsk);
+  askCancelled_ = std::move(askCancelled);
+}
+
 void BrowserPage::useSiteDialogs() {
   if (dialogs_) return;
   dialogs_ = std::make_unique<ScriptDialogs>(dialogShown_);

@@ -33,6 +33,14 @@ class BrowserPage : public QWebEnginePage {
   // shows while `asking.held` says the pages are hidden or while the page is out of sight
   // (another site in front): those are answered as dismissed.
   void useSiteDialogs();
+  // Whether the page may bring up a dialog now, and the user's Cancel of one (WebViewHooks).
+  void setAskingRules(std::function<bool()> mayAsk, std::function<void()> askCancelled);
+  bool mayAsk() const { return !mayAsk_ || mayAsk_(); }
+  void askCancelled() const {
+    if (askCancelled_) askCancelled_();
+  }
+  // Told of each dialog of the page's once it is on screen.
+  const std::function<void(QWidget*)>& dialogShown() const { return dialogShown_; }
 
  signals:
   void navigationRequested(const QUrl& url, const NavigationContext& context, bool& cancel);
@@ -56,6 +64,8 @@ class BrowserPage : public QWebEnginePage {
   std::unique_ptr<ScriptDialogs> dialogs_;  // site browsers only
   std::function<bool()> held_;              // the panic button hides the pages
   std::function<void(QWidget*)> dialogShown_;  // a box of the page's came up
+  std::function<bool()> mayAsk_;
+  std::function<void()> askCancelled_;
 };
 
 // Whether a navigation of this type follows from the user's action. The program's own loads

@@ -13,7 +13,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browsing/engine/browser_page.h"
 #include "browsing/navigation/download_name.h"
+#include "ui/page_dialog.h"
 
 namespace vantor::browsing {
 
@@ -21,24 +23,34 @@ Downloads::Downloads(QWebEngineProfile* profile, QObject* parent) : QObject(pare
   connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
 }
 
-QString Downloads::askWithSaveDialog(QWidget* parent, const QString& suggested) {
+QString Downloads::askWithSaveDialog(QWidget* page, const QString& suggested,
+                                     std::function<void(QWidget*)> shown) {
   // Qt's own dialog, the same on every desktop, opened in the suggestion's folder; it asks
   // before replacing a file.
-  QFileDialog dialog(parent, tr("Save File"));
+  QFileDialog dialog(page ? page->window() : nullptr, tr("Save File"));
   dialog.setObjectName(QStringLiteral("downloadsave"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDirectory(QFileInfo(suggested).absolutePath());
   dialog.selectFile(QFileInfo(suggested).fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (ui::runPageDialog(dialog, page, shown) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
   return dialog.selectedFiles().constFirst();
 }
 
 void Downloads::requested(QWebEngineDownloadRequest* download) {
-  QWidget* window = nullptr;
-  if (auto* page = download->page())
-    if (QWidget* view = QWebEngineView::forPage(page)) window = view->window();
+  QWidget* view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
+  QWidget* window = view ? view->window() : nullptr;
+  // A page out of sight, or one whose "Save File" the user just cancelled, asks nothing: a
+  // script clicking a download link in a loop would queue dialogs for ever.
+  // One "Save File" at a time: requests coming in while it waits are the page's, not the
+  // user's, who can't reach the page meanwhile.
+  const auto* browserPage = qobject_cast<const BrowserPage*>(download->page());
+  if (asking_ || (browserPage && !browserPage->mayAsk())) {
+    download->cancel();
+    return;
+  }
 
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
@@ -48,10 +60,14 @@ void Downloads::requested(QWebEngineDownloadRequest* download) {
   if (suggested.isEmpty()) suggested = download->downloadFileName();
   const QString name = QString::fromStdString(safeDownloadName(suggested.toStdString()));
   QPointer<QWebEngineDownloadRequest> guard(download);
-  const QString chosen = askWithSaveDialog(window, QDir(folder).filePath(name));
+  asking_ = true;
+  const QString chosen = askWithSaveDialog(view, QDir(folder).filePath(name),
+                                           browserPage ? browserPage->dialogShown() : nullptr);
+  asking_ = false;
   if (!guard) return;  // the engine gave it up meanwhile
   if (chosen.isEmpty()) {
     download->cancel();
+    if (auto* page = qobject_cast<const BrowserPage*>(download->page())) page->askCancelled();
     return;
   }
   const QFileInfo target(chosen);

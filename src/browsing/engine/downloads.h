@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -23,12 +24,16 @@ class Downloads : public QObject {
  public:
   explicit Downloads(QWebEngineProfile* profile, QObject* parent = nullptr);
 
-  // Asks where to save a file, starting from the suggested full path; gives the chosen path,
-  // or an empty text when the user cancels.
-  static QString askWithSaveDialog(QWidget* parent, const QString& suggested);
+  // Asks where to save a file for the page shown in `page`, starting from the suggested full
+  // path; gives the chosen path, or an empty text when the user cancels (or the page is
+  // hidden meanwhile). `shown` is told of the dialog once it is on screen.
+  static QString askWithSaveDialog(QWidget* page, const QString& suggested,
+                                   std::function<void(QWidget*)> shown = nullptr);
 
  private:
   void requested(QWebEngineDownloadRequest* download);
+
+  bool asking_ = false;  // a "Save File" dialog is up
 };
 
 // The progress of one download, then its outcome, in a small window of its own.

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "ui/page_dialog.h"
+
 namespace vantor::browsing {
 namespace {
 
@@ -26,31 +28,9 @@ QCheckBox* stopOffer(QWidget* parent) {
   return box;
 }
 
-// Dismisses a box when the page it belongs to is hidden.
-class DismissWhenHidden : public QObject {
- public:
-  DismissWhenHidden(QDialog* box, QWidget* view) : QObject(box), box_(box) {
-    if (view) view->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide) box_->reject();
-    return false;
-  }
-
- private:
-  QDialog* box_;
-};
-
 }  // namespace
 
-int ScriptDialogs::run(QDialog& box, QWidget* view) {
-  new DismissWhenHidden(&box, view);
-  // Shown first, so the panic key can be added to it before it waits for an answer.
-  box.setWindowModality(Qt::ApplicationModal);
-  box.show();
-  if (shown_) shown_(&box);
-  return box.exec();
-}
+int ScriptDialogs::run(QDialog& box, QWidget* view) { return ui::runPageDialog(box, view, shown_); }
 
 QString ScriptDialogs::stopOfferText() {
   return QCoreApplication::translate("ScriptDialogs", "Don't let this page open more dialogs");

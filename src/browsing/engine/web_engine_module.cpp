@@ -176,6 +176,7 @@ class QtWebView : public WebView {
                             PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld),
                                              std::move(hooks.siteName), hooks.pageDialogShown},
                             view_);
+    page_->setAskingRules(std::move(hooks.pageMayAsk), std::move(hooks.pageAskCancelled));
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to
     // the desktop by the engine itself. It does so only for the user's click and only once

@@ -83,6 +83,12 @@ struct WebViewHooks {
   // A dialog of the page's came up over the program's window (a permission question, a
   // script box): the program's keys that must work above it (the panic key) are added to it.
   std::function<void(QWidget* dialog)> pageDialogShown;
+  // Whether the page may bring up a dialog of its own now (a download's "Save File"): it is
+  // in front, and the user acted on it since the last such dialog was cancelled. Unset: it
+  // may.
+  std::function<bool()> pageMayAsk;
+  // The user cancelled such a dialog: the page asks again only after the user acts on it.
+  std::function<void()> pageAskCancelled;
 };
 
 // A notification a page shows, handed to the program (WebProfile::setNotificationHandler).

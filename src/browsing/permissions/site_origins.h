@@ -20,9 +20,9 @@ bool originOfSite(std::string_view origin, const settings::SiteSlot& site);
 // StartButton).
 bool originOfFixedPage(std::string_view origin, std::string_view reference);
 
-// Which of the ten sites (0 .. 9) a notification of `origin` comes from: the first whose
+// Which of the ten sites (0 .. 9) a notification of `origin` comes from: the one whose
 // browser shows a page of that origin now (`shownOrigins`, in permissionOrigin's form), else
-// the first that owns the origin; -1 for none.
+// the one that owns the origin; -1 for none, and for two or more that can't be told apart.
 int siteOfOrigin(std::string_view origin,
                  const std::array<settings::SiteSlot, settings::kSiteCount>& sites,
                  const std::array<std::string, settings::kSiteCount>& shownOrigins);

@@ -55,6 +55,7 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
         });
       });
   tools_ = new SiteTools(zoomFile(), this);
+  tools_->dialogShown = [this](QWidget* dialog) { emit pageDialogShown(dialog); };
   for (int i = 0; i < settings::kSiteCount; ++i) {
     auto* browser =
         makeBrowser(QStringLiteral("wbsite%1").arg(i + 1), c_.s[static_cast<std::size_t>(i)]);

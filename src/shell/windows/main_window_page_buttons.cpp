@@ -1,8 +1,11 @@
 // The main window's page buttons and navigation buttons, and the site pages they drive.
 
+#include <QDialog>
 #include <QKeySequence>
+#include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "browsing/windows/site_notifications.h"
@@ -37,20 +40,30 @@ void TForm1::buildBrowsers() {
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
   // A full-screen page covers the bar, and a page's dialog takes the keys from the window:
-  // the panic key still works there.
-  const auto addPanicKey = [this](QWidget* window, const QString& name) {
-    for (const BarButtonText& text : barButtonTexts())
-      if (qstrcmp(text.objectName, "btnpanic") == 0) {
-        auto* panic = new QShortcut(QKeySequence(QString::fromLatin1(text.keys)), window);
-        panic->setObjectName(name);
-        connect(panic, &QShortcut::activated, this, &TForm1::btnpanicClick);
+  // the panic and exit keys still work there. Exit leaves the full screen or dismisses the
+  // dialog first, and closes the window once back in its own loop.
+  const auto addKeysAbove = [this](QWidget* window, const QString& prefix) {
+    for (const BarButtonText& text : barButtonTexts()) {
+      const bool panic = qstrcmp(text.objectName, "btnpanic") == 0;
+      if (!panic && qstrcmp(text.objectName, "btnexit") != 0) continue;
+      auto* key = new QShortcut(QKeySequence(QString::fromLatin1(text.keys)), window);
+      key->setObjectName(prefix + (panic ? QStringLiteral("panickey") : QStringLiteral("exitkey")));
+      if (panic) {
+        connect(key, &QShortcut::activated, this, &TForm1::btnpanicClick);
+        continue;
       }
+      connect(key, &QShortcut::activated, this, [this, window = QPointer<QWidget>(window)] {
+        sitePages_->leaveFullScreen();
+        if (auto* dialog = qobject_cast<QDialog*>(window.data())) dialog->reject();
+        QTimer::singleShot(0, this, &QWidget::close);
+      });
+    }
   };
-  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [addPanicKey](QWidget* window) {
-    addPanicKey(window, QStringLiteral("fullscreenpanickey"));
+  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [addKeysAbove](QWidget* window) {
+    addKeysAbove(window, QStringLiteral("fullscreen"));
   });
-  connect(sitePages_.get(), &browsing::SitePages::pageDialogShown, this, [addPanicKey](QWidget* dialog) {
-    addPanicKey(dialog, QStringLiteral("pagedialogpanickey"));
+  connect(sitePages_.get(), &browsing::SitePages::pageDialogShown, this, [addKeysAbove](QWidget* dialog) {
+    addKeysAbove(dialog, QStringLiteral("pagedialog"));
   });
   for (int i = 0; i < settings::kSiteCount; ++i)
     connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });

@@ -157,7 +157,6 @@ TEST(SiteOrigins, AnOriginBelongsToTheSiteWhoseRuleKeepsIt) {
   std::array<SiteSlot, vantor::settings::kSiteCount> sites{};
   sites[2] = mail;
   sites[4] = roaming;
-  sites[6] = mail;  // the same site twice: the first one counts
   std::array<std::string, vantor::settings::kSiteCount> shown{};
   EXPECT_EQ(siteOfOrigin("https://mail.test", sites, shown), 2);
   EXPECT_EQ(siteOfOrigin("https://MAIL.test/", sites, shown), 2);
@@ -166,8 +165,15 @@ TEST(SiteOrigins, AnOriginBelongsToTheSiteWhoseRuleKeepsIt) {
   // The roaming site shows a page of elsewhere.test now: the notification is its.
   shown[4] = "https://elsewhere.test";
   EXPECT_EQ(siteOfOrigin("https://elsewhere.test", sites, shown), 4);
+
+  // The same site twice: the one showing a page of the origin now, and neither when both
+  // or none do (the engine doesn't say which page a notification comes from).
+  sites[6] = mail;
+  EXPECT_EQ(siteOfOrigin("https://mail.test", sites, shown), -1);
   shown[6] = "https://mail.test";
   EXPECT_EQ(siteOfOrigin("https://mail.test", sites, shown), 6);
+  shown[2] = "https://mail.test";
+  EXPECT_EQ(siteOfOrigin("https://mail.test", sites, shown), -1);
 }
 
 TEST(NotificationRoute, DesktopElseTrayNeverDuringPanicOrUnallowed) {
