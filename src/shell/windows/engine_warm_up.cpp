@@ -27,7 +27,9 @@ void nameEngineInCrashReports() {
 
 class FirstPaintWatcher : public QObject {
  public:
-  explicit FirstPaintWatcher(TForm1& form) : QObject(&form), form_(form) { form.installEventFilter(this); }
+  explicit FirstPaintWatcher(TForm1& form) : QObject(&form), form_(form) {
+    form.installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
