@@ -17,7 +17,7 @@ for arg in "$@"; do
 done
 
 bash scripts/install-deps.sh --build-only
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target vantor-demo
 
 program=build/demo/vantor-demo
