@@ -12,7 +12,8 @@ case "$release" in
   *) clang=19; opengl_dev= ;;
 esac
 
-# Build and run: toolchain, Qt 6 with the web engine, and the libraries the core links.
+# Build and run: toolchain, Qt 6 with the web engine, the libraries the core links, and what
+# run.sh's offline stand-in sites use (python3, openssl).
 build_pkgs=(
   cmake g++ make ninja-build pkg-config git
   qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev
@@ -20,6 +21,7 @@ build_pkgs=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   iproute2 util-linux
+  python3 openssl
 )
 # Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
 # third-party readers and writers the file formats are checked against, and clang with the
