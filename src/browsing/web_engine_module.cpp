@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
