@@ -25,16 +25,16 @@ build_pkgs=(
 )
 # Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
 # third-party readers and writers the file formats are checked against, and clang with the
-# libFuzzer and sanitizer runtimes for the fuzz targets; the accessibility bus and a
-# client that reads it as a screen reader does; a private session bus for the notification
-# tests.
+# libFuzzer and sanitizer runtimes for the fuzz targets, and its clang-tidy (scripts/tidy.sh);
+# the accessibility bus and a client that reads it as a screen reader does; a private session
+# bus for the notification tests.
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils e2fsprogs
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   libreoffice-writer-nogui
-  clang-$clang libclang-rt-$clang-dev
+  clang-$clang libclang-rt-$clang-dev clang-tidy-$clang
   lintian appstream dpkg-dev
 )
 # Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test
