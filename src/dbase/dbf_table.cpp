@@ -59,7 +59,8 @@ std::string memoPathFor(const std::string& tablePath) {
   std::string wanted = base.filename().string() + ".dbt";
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
-    if (platform::equalsIgnoringAsciiCase(name, wanted)) return (base.parent_path() / name).string();
+    if (platform::equalsIgnoringAsciiCase(name, wanted))
+      return (base.parent_path() / name).string();
   }
   std::string tableExt = fs::path(tablePath).extension().string();
   bool upper = std::any_of(tableExt.begin(), tableExt.end(),

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "notes/notes_text.h"
+#include "platform/ascii_case.h"
 #include "rtf/rtf_codepage.h"
 #include "rtf/rtf_parser.h"
-#include "platform/ascii_case.h"
 
 namespace vantor::notes {
 namespace {
@@ -36,7 +36,8 @@ using FirstNotes = std::unordered_map<NoteKey, FoundNote, NoteKeyHash>;
 FirstNotes firstNotes(TTzDbf& dbf) {
   FirstNotes first;
   for (dbf.Open(); !dbf.Eof(); dbf.Next()) {
-    NoteKey key{platform::lowerAscii(trimRight(dbf.FieldText("cat"))), platform::lowerAscii(trimRight(dbf.FieldText("tit")))};
+    NoteKey key{platform::lowerAscii(trimRight(dbf.FieldText("cat"))),
+                platform::lowerAscii(trimRight(dbf.FieldText("tit")))};
     if (first.contains(key)) continue;
     first.emplace(std::move(key),
                   FoundNote{dbf.RecNo(), platform::lowerAscii(trimRight(dbf.FieldText("desc")))});

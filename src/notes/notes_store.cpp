@@ -38,7 +38,8 @@ void putNote(TTzDbf& dbf, const NoteFields& note) {
 // A field matches a text (lower-cased A to Z) when it does with its blanks removed, or as
 // the tree shows it, with only its trailing blanks removed.
 bool fieldMatches(std::string_view field, const std::string& lowerText) {
-  return platform::lowerAscii(trimBoth(field)) == lowerText || platform::lowerAscii(trimRight(field)) == lowerText;
+  return platform::lowerAscii(trimBoth(field)) == lowerText ||
+         platform::lowerAscii(trimRight(field)) == lowerText;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/codepage.h"
 #include "platform/ascii_case.h"
+#include "platform/codepage.h"
 
 namespace vantor::notes {
 namespace {
@@ -128,7 +128,8 @@ bool isRtfContent(std::string_view content) {
   content = content.substr(0, content.find('\0'));
   for (std::size_t at = content.find('{'); at != std::string_view::npos && content.size() - at >= 5;
        at = content.find('{', at + 1)) {
-    if (content[at + 1] == '\\' && platform::lowerAscii(content[at + 2]) == 'r' && platform::lowerAscii(content[at + 3]) == 't' &&
+    if (content[at + 1] == '\\' && platform::lowerAscii(content[at + 2]) == 'r' &&
+        platform::lowerAscii(content[at + 3]) == 't' &&
         platform::lowerAscii(content[at + 4]) == 'f')
       return true;
   }

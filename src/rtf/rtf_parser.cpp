@@ -1173,7 +1173,8 @@ class Parser {
   int linkOf(std::u16string_view instruction) {
     std::string text = utf8Of(instruction);
     std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos || platform::lowerAscii(text.substr(at, 9)) != "hyperlink") return 0;
+    if (at == std::string::npos || platform::lowerAscii(text.substr(at, 9)) != "hyperlink")
+      return 0;
     at += 9;
     // Arguments are quoted (with \\ and \" inside) or end at a blank.
     auto argument = [&]() {

@@ -7,7 +7,6 @@ namespace vantor::settings {
 
 namespace {
 
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -10,10 +10,10 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
 #include "platform/user_folders.h"
-#include "platform/ascii_case.h"
 
 namespace vantor::update {
 namespace {

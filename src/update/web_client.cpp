@@ -15,11 +15,11 @@
 
 #include <curl/curl.h>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "update/connection_state.h"
 #include "update/curl_library.h"
 #include "update/icmp_echo.h"
-#include "platform/ascii_case.h"
 
 namespace vantor::update {
 namespace {
@@ -65,11 +65,11 @@ class Transfer {
     api().easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kChunkSize));
     api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(settings.connectTimeout.count()));
+                      static_cast<long>(settings.connectTimeout.count()));
     api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
     api().easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
+                      static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
     sizeCap_ = settings.sizeCap;
     api().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
     api().easy_setopt(curl, CURLOPT_HEADERDATA, this);

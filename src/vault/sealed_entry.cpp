@@ -2,8 +2,8 @@
 
 #include <sodium.h>
 
-#include "vault/vault_error.h"
 #include "platform/ascii_case.h"
+#include "vault/vault_error.h"
 
 namespace vantor::vault {
 namespace {

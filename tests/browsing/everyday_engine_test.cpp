@@ -20,9 +20,9 @@
 #include <QWheelEvent>
 
 #include "browser_test_fixture.h"
-#include "support/modal_watcher.h"
 #include "browsing/browser/find_bar.h"
 #include "browsing/browser/site_tools.h"
+#include "support/modal_watcher.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -208,9 +208,10 @@ TEST_F(SiteBrowserTest, ACancelledPagePrintWaitsForTheUser) {
 // A page starting downloads in a loop gets one "Save File" at a time, and after a Cancel none
 // until the user acts on the page again. Out of sight, a page's download asks nothing.
 TEST_F(SiteBrowserTest, ACancelledSaveWaitsForTheUser) {
-  server.routeBytes("/file", httpResponse(200, "data",
-                                          "Content-Type: application/octet-stream\r\n"
-                                          "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
+  server.routeBytes("/file",
+                    httpResponse(200, "data",
+                                 "Content-Type: application/octet-stream\r\n"
+                                 "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
   server.routeBytes("/home", html("<p>file</p><script>setInterval(function () {"
                                   " var a = document.createElement('a'); a.href = '/file';"
                                   " a.download = 'f.bin'; document.body.appendChild(a); a.click();"
@@ -446,8 +447,9 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
       static_cast<QDialog*>(modal)->accept();
     return true;
   });
-  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(1); [confirm('2'), prompt('3', 'x')].join(',')")),
-            QStringLiteral("false,"));
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral("alert(1); [confirm('2'), prompt('3', 'x')].join(',')")),
+      QStringLiteral("false,"));
   EXPECT_EQ(shown, 0);
   held = false;
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('4'))")), QStringLiteral("true"));
@@ -455,8 +457,9 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
 
   // Out of sight (another site in front), the page shows no box over the one in front.
   browser.hide();
-  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
-            QStringLiteral("false,"));
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
+      QStringLiteral("false,"));
   EXPECT_EQ(shown, 1);
   browser.show();
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('8'))")), QStringLiteral("true"));

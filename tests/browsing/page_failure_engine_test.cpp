@@ -127,9 +127,10 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
   QGuiApplication::clipboard()->setText(QStringLiteral("clipboard secret"));
   ASSERT_TRUE(load(at("localhost", "/perm")));
   std::set<browsing::PagePermission> asked;
-  browsing::onPermissionRequested(browser.view()->page(), [&](const browsing::EnginePermissionRequest& request) {
-    asked.insert(request.permission());
-  });
+  browsing::onPermissionRequested(browser.view()->page(),
+                                  [&](const browsing::EnginePermissionRequest& request) {
+                                    asked.insert(request.permission());
+                                  });
   evaluate(browser, QStringLiteral(R"(
     window.results = {};
     function note(key, value) { window.results[key] = value; }

@@ -26,9 +26,9 @@ TEST(AsciiCase, EqualsIgnoringCase) {
     std::string_view a, b;
     bool equal;
   };
-  for (const Case& c : {Case{"BookID", "bookid", true}, Case{"", "", true},
-                        Case{"\xC9t\xC9", "\xE9t\xE9", false}, Case{"abc", "abcd", false},
-                        Case{"[", "{", false}}) {
+  for (const Case& c :
+       {Case{"BookID", "bookid", true}, Case{"", "", true}, Case{"\xC9t\xC9", "\xE9t\xE9", false},
+        Case{"abc", "abcd", false}, Case{"[", "{", false}}) {
     EXPECT_EQ(equalsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   }
 }

@@ -63,11 +63,13 @@ TEST(AboutBox, OpensModallyOverTheMainWindowWithTheBrandedTexts) {
     auto* engine = box->findChild<QLabel*>(QStringLiteral("lblengine"));
     auto* close = box->findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
     ASSERT_TRUE(engine && close);
-    EXPECT_TRUE(engine->text().startsWith(QStringLiteral("Web engine: Qt WebEngine "))) << engine->text().toStdString();
+    EXPECT_TRUE(engine->text().startsWith(QStringLiteral("Web engine: Qt WebEngine ")))
+        << engine->text().toStdString();
     EXPECT_TRUE(engine->text().contains(QStringLiteral("security patch level Chromium ")));
     EXPECT_GE(engine->height(), engine->heightForWidth(engine->width())) << "no line cut off";
     EXPECT_GT(close->y(), engine->geometry().bottom());
-    EXPECT_EQ(box->size(), QSize(335, 280 + close->y() - 247)) << "grown by the engine's lines only";
+    EXPECT_EQ(box->size(), QSize(335, 280 + close->y() - 247))
+        << "grown by the engine's lines only";
     EXPECT_EQ(box->pos(), QPoint(100 + (790 - 335) / 2, 50 + (585 - box->height()) / 2));
     EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "the box can't be resized";
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);

@@ -53,8 +53,8 @@ class Keyboard : public ::testing::Test {
                                                   "Content-Type: text/html\r\n"));
       // Site 10 at a loopback name, a secure page that may ask for devices and notifications.
       const std::string url = n == 10 ? localAddress(path) : address(path);
-      sites += "Site" + std::to_string(n) + "url=" + url + "\r\nSite" +
-               std::to_string(n) + "text=Site number " + std::to_string(n) + "\r\n";
+      sites += "Site" + std::to_string(n) + "url=" + url + "\r\nSite" + std::to_string(n) +
+               "text=Site number " + std::to_string(n) + "\r\n";
     }
     const std::string branding =
         "BookID=keys\r\nEnableStartButton=NO\r\nEnableURLChange=YES\r\nFreeUrl=" +
@@ -220,17 +220,19 @@ TEST_F(Keyboard, PanicKeyHidesThePageAndItsFocus) {
 // A page in full screen covers the bar; the panic key still works over it, and the decoy
 // is not left behind the page: the page comes back into the window first.
 TEST_F(Keyboard, PanicKeyWorksOverAFullScreenPage) {
-  server_.routeBytes("/full", httpResponse(200,
-                                           "<html><body style='margin:0'><button style='width:300px;"
-                                           "height:80px' onclick='document.documentElement."
-                                           "requestFullscreen()'>video</button></body></html>",
-                                           "Content-Type: text/html\r\n"));
+  server_.routeBytes("/full",
+                     httpResponse(200,
+                                  "<html><body style='margin:0'><button style='width:300px;"
+                                  "height:80px' onclick='document.documentElement."
+                                  "requestFullscreen()'>video</button></body></html>",
+                                  "Content-Type: text/html\r\n"));
   press("Return");
   ASSERT_TRUE(showsSite(1));
   const QRect before = form_->geometry();
   browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
   browser->navigate(QString::fromStdString(address("/full")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return browser->currentAddress().endsWith("/full"); }, kLoadTimeoutMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return browser->currentAddress().endsWith("/full"); }, kLoadTimeoutMs));
   QTest::qWait(500);
   QTest::mouseClick(browser->view()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
   ASSERT_TRUE(QTest::qWaitFor([&] { return browser->isFullScreen(); }, kLoadTimeoutMs));
@@ -312,7 +314,8 @@ void Keyboard::keyWorksOverPageDialog(const char* dialogName, const QString& scr
                                          [&](const QVariant& v) { answer = v.toString(); });
   EXPECT_TRUE(QTest::qWaitFor(outcome, kLoadTimeoutMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return answer == QLatin1String("answered"); }, kLoadTimeoutMs));
-  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kLoadTimeoutMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kLoadTimeoutMs));
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(pressed);
   EXPECT_EQ(watcher.givenUp, 0) << "the dialog stayed up";
@@ -324,9 +327,10 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
 }
 
 TEST_F(Keyboard, PanicKeyWorksOverASaveFileDialog) {
-  server_.routeBytes("/file", httpResponse(200, "data",
-                                           "Content-Type: application/octet-stream\r\n"
-                                           "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
+  server_.routeBytes("/file",
+                     httpResponse(200, "data",
+                                  "Content-Type: application/octet-stream\r\n"
+                                  "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
   keyWorksOverPageDialog("downloadsave", QStringLiteral("location.href = '/file'"), "F12",
                          [&] { return page() == form_->phidden; });
 }

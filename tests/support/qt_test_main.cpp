@@ -1,7 +1,7 @@
 // main() for test programs that drive real widgets: one QApplication for all tests.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   // Widget tests need no display unless one is asked for (test discovery runs them too).

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "browsing/browser/embedded_browser.h"
-#include "support/local_http_server.h"
-#include "support/modal_watcher.h"
 #include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "update/exit_check.h"
 #include "update/windows/news_window.h"
 #include "update/windows/window_network.h"

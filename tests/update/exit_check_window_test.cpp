@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/local_http_server.h"
-#include "support/modal_watcher.h"
 #include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
+#include "support/modal_watcher.h"
 #include "update/exit_check.h"
 #include "update/windows/exit_progress_window.h"
 #include "update/windows/window_network.h"

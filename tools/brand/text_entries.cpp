@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/codepage.h"
 #include "platform/ascii_case.h"
+#include "platform/codepage.h"
 
 namespace vantor::brand {
 namespace {
@@ -38,7 +38,8 @@ TextEntry textEntryToAnsi(std::string_view fileName, std::string_view bytes) {
     return {platform::utf8ToAnsi(utf8), false};
   } catch (const platform::CodepageError& e) {
     if (!marked && !isValidUtf8(utf8)) return {std::string(bytes), true};
-    const auto line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(e.offset()), '\n');
+    const auto line =
+        1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(e.offset()), '\n');
     throw std::runtime_error(std::string(fileName) + " line " + std::to_string(line) +
                              ": a character that is not UTF-8 or that " + platform::ansiCodepage() +
                              " cannot hold");

@@ -90,10 +90,11 @@ WebView& EmbeddedBrowser::ensureView() {
   hooks.takeUserInput = [input = input_] { return input->takeInput(); };
   hooks.reportsMailLinks = static_cast<bool>(openOutside_);
   hooks.processEnded = [this](PageProcessEnd why, int exitCode) { showStopped(why, exitCode); };
-  hooks.navigationRequested = [this](const QUrl& url, const NavigationContext& context, bool& cancel) {
-    navigationRequested(url, context, cancel);
+  hooks.navigationRequested = [this](const QUrl& url, const NavigationContext& context,
+                                     bool& cancel) { navigationRequested(url, context, cancel); };
+  hooks.canGoForwardChanged = [this](bool enabled) {
+    emit commandStateChange(kCommandForward, enabled);
   };
-  hooks.canGoForwardChanged = [this](bool enabled) { emit commandStateChange(kCommandForward, enabled); };
   hooks.canGoBackChanged = [this](bool enabled) { emit commandStateChange(kCommandBack, enabled); };
   hooks.permissions = permissions_;
   hooks.questionsHeld = questionsHeld_;

@@ -25,8 +25,8 @@
 #include <optional>
 #include <vector>
 
-#include "browsing/navigation/navigation_guard.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/navigation/navigation_guard.h"
 
 class QPrinter;
 class QWebEngineView;
@@ -159,7 +159,7 @@ class EmbeddedBrowser : public QWidget {
   SiteTools* tools_ = nullptr;  // site browsers only
   FindBar* findBar_ = nullptr;  // made when first opened
   QWidget* zoomBadge_ = nullptr;
-  QString zoomHost_;            // the site whose zoom the page has
+  QString zoomHost_;                   // the site whose zoom the page has
   std::unique_ptr<QPrinter> printer_;  // while this browser prints
   // The user's input count when a dialog the page brought up was cancelled.
   std::optional<quint64> askCancelledAt_;

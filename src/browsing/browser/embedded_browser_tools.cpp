@@ -14,13 +14,13 @@
 #include <cmath>
 #include <utility>
 
-#include "browsing/page_tools/page_menu.h"
-#include "browsing/page_tools/page_zoom.h"
 #include "browsing/browser/embedded_browser.h"
 #include "browsing/browser/find_bar.h"
 #include "browsing/browser/page_keys.h"
 #include "browsing/browser/site_tools.h"
 #include "browsing/browser/user_input_clock.h"
+#include "browsing/page_tools/page_menu.h"
+#include "browsing/page_tools/page_zoom.h"
 
 namespace vantor::browsing {
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "browsing/navigation/navigation_guard.h"
 #include "browsing/engine/permission_requests.h"
 #include "browsing/engine/script_dialogs.h"
+#include "browsing/navigation/navigation_guard.h"
 
 namespace vantor::browsing {
 
@@ -61,8 +61,8 @@ class BrowserPage : public QWebEnginePage {
   bool fromNewWindow_ = false;  // the next program load is a page's new window
   bool newWindowByUser_ = false;
   bool programNavigation_ = false;
-  std::unique_ptr<ScriptDialogs> dialogs_;  // site browsers only
-  std::function<bool()> held_;              // the panic button hides the pages
+  std::unique_ptr<ScriptDialogs> dialogs_;     // site browsers only
+  std::function<bool()> held_;                 // the panic button hides the pages
   std::function<void(QWidget*)> dialogShown_;  // a box of the page's came up
   std::function<bool()> mayAsk_;
   std::function<void()> askCancelled_;

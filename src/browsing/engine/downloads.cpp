@@ -34,7 +34,8 @@ QString Downloads::askWithSaveDialog(QWidget* page, const QString& suggested,
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDirectory(QFileInfo(suggested).absolutePath());
   dialog.selectFile(QFileInfo(suggested).fileName());
-  if (ui::runPageDialog(dialog, page, shown) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (ui::runPageDialog(dialog, page, shown) != QDialog::Accepted ||
+      dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().constFirst();
 }

@@ -6,8 +6,8 @@
 #include <QtGlobal>
 #include <map>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QAbstractListModel>
@@ -84,7 +84,9 @@ class RunAnswers {
     std::vector<QWebEnginePermission>& answers = profiles_[profile];
     if (answers.empty())
       QObject::connect(profile, &QObject::destroyed, [this, profile] { profiles_.erase(profile); });
-    std::erase_if(answers, [&](const QWebEnginePermission& a) { return same(a, answer.origin(), answer.permissionType()); });
+    std::erase_if(answers, [&](const QWebEnginePermission& a) {
+      return same(a, answer.origin(), answer.permissionType());
+    });
     answers.push_back(answer);
   }
   void forget(QWebEngineProfile* profile, const QUrl& origin, Type type) {
@@ -118,7 +120,8 @@ RunAnswers& runAnswers() {
 
 class EnginePermissionRequest::Answer {
  public:
-  Answer(QWebEnginePage* page, QWebEnginePermission permission) : page_(page), permission_(std::move(permission)) {}
+  Answer(QWebEnginePage* page, QWebEnginePermission permission)
+      : page_(page), permission_(std::move(permission)) {}
   void give(bool granted, bool keep) {
     if (given_) return;
     given_ = true;
@@ -154,18 +157,21 @@ void chooseScreenSources(QWebEnginePage* page) {
                    });
 }
 
-void onPermissionRequested(QWebEnginePage* page, std::function<void(const EnginePermissionRequest&)> requested) {
-  QObject::connect(page, &QWebEnginePage::permissionRequested, page,
-                   [page, requested = std::move(requested)](QWebEnginePermission permission) {
-                     const QUrl origin = permission.origin();
-                     const PagePermission kind = permissionOf(permission.permissionType());
-                     requested(EnginePermissionRequest(
-                         std::make_shared<EnginePermissionRequest::Answer>(page, std::move(permission)), origin,
-                         kind));
-                   });
+void onPermissionRequested(QWebEnginePage* page,
+                           std::function<void(const EnginePermissionRequest&)> requested) {
+  QObject::connect(
+      page, &QWebEnginePage::permissionRequested, page,
+      [page, requested = std::move(requested)](QWebEnginePermission permission) {
+        const QUrl origin = permission.origin();
+        const PagePermission kind = permissionOf(permission.permissionType());
+        requested(EnginePermissionRequest(
+            std::make_shared<EnginePermissionRequest::Answer>(page, std::move(permission)), origin,
+            kind));
+      });
 }
 
-void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission, EngineAnswer answer) {
+void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission,
+                     EngineAnswer answer) {
   const auto type = typeOf(permission);
   if (!type) return;
   if (!QWebEnginePermission::isPersistent(*type)) {
@@ -173,7 +179,8 @@ void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission pe
     if (answer == EngineAnswer::None) runAnswers().forget(page->profile(), origin, *type);
     return;
   }
-  const bool told = permission == PagePermission::Notifications || permission == PagePermission::Location;
+  const bool told =
+      permission == PagePermission::Notifications || permission == PagePermission::Location;
   if (answer != EngineAnswer::None && !told) return;
   const QWebEnginePermission kept = page->profile()->queryPermission(origin, *type);
   if (!kept.isValid()) return;
@@ -191,7 +198,8 @@ void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission pe
 }
 
 void keepEngineAnswersForTheRun(QWebEngineProfile* profile) {
-  profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
+  profile->setPersistentPermissionsPolicy(
+      QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
 }
 
 #else  // Qt 6.4 to 6.7: feature requests on the page, answers kept by the engine for the run
@@ -251,21 +259,24 @@ class EnginePermissionRequest::Answer {
   bool given_ = false;
 };
 
-void onPermissionRequested(QWebEnginePage* page, std::function<void(const EnginePermissionRequest&)> requested) {
+void onPermissionRequested(QWebEnginePage* page,
+                           std::function<void(const EnginePermissionRequest&)> requested) {
   QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
                    [page, requested = std::move(requested)](const QUrl& origin, Feature feature) {
                      requested(EnginePermissionRequest(
-                         std::make_shared<EnginePermissionRequest::Answer>(page, origin, feature), origin,
-                         permissionOf(feature)));
+                         std::make_shared<EnginePermissionRequest::Answer>(page, origin, feature),
+                         origin, permissionOf(feature)));
                    });
 }
 
-void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission, EngineAnswer answer) {
+void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission,
+                     EngineAnswer answer) {
   const auto feature = keptFeature(permission);
   if (!feature) return;
   page->setFeaturePermission(origin, *feature,
-                             answer == EngineAnswer::None ? QWebEnginePage::PermissionUnknown
-                                                          : policy(answer == EngineAnswer::Granted));
+                             answer == EngineAnswer::None
+                                 ? QWebEnginePage::PermissionUnknown
+                                 : policy(answer == EngineAnswer::Granted));
 }
 
 void keepEngineAnswersForTheRun(QWebEngineProfile*) {}  // this engine keeps none beyond the run

@@ -19,7 +19,8 @@ namespace vantor::browsing {
 class EnginePermissionRequest {
  public:
   class Answer;  // how this Qt's engine is told
-  explicit EnginePermissionRequest(std::shared_ptr<Answer> answer, QUrl origin, PagePermission permission);
+  explicit EnginePermissionRequest(std::shared_ptr<Answer> answer, QUrl origin,
+                                   PagePermission permission);
 
   const QUrl& origin() const { return origin_; }
   PagePermission permission() const { return permission_; }
@@ -36,7 +37,8 @@ class EnginePermissionRequest {
 };
 
 // Every device or data request `page` makes from now on goes to `requested`.
-void onPermissionRequested(QWebEnginePage* page, std::function<void(const EnginePermissionRequest&)> requested);
+void onPermissionRequested(QWebEnginePage* page,
+                           std::function<void(const EnginePermissionRequest&)> requested);
 
 // A page's screen capture starts with the choice of what to capture (Qt 6.7 and later ask
 // the program): the whole first screen, as older engines took, or nothing where there is no
@@ -47,7 +49,8 @@ void chooseScreenSources(QWebEnginePage* page);
 // (told for notifications and location only, which a page reads before it asks), or nothing:
 // the engine forgets any answer of that kind it holds, so the page's next request asks.
 enum class EngineAnswer { Granted, Refused, None };
-void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission, EngineAnswer answer);
+void setEngineAnswer(QWebEnginePage* page, const QUrl& origin, PagePermission permission,
+                     EngineAnswer answer);
 
 // The engine keeps answers for the run only: the program's answers file is the one record
 // that outlives it (Qt 6.8 and later would store them in the profile's folder).

@@ -226,9 +226,11 @@ bool granted(PagePermission permission, const QUrl& origin, const PermissionAski
   return answerPermission(permission, key, storeOf(asking)) == PermissionAnswer::Grant;
 }
 
-void answerRequest(QWebEnginePage* page, const PermissionAsking& asking, const EnginePermissionRequest& request) {
+void answerRequest(QWebEnginePage* page, const PermissionAsking& asking,
+                   const EnginePermissionRequest& request) {
   const PagePermission permission = request.permission();
-  const std::string key = permissionOrigin(request.origin().toString(QUrl::FullyEncoded).toStdString());
+  const std::string key =
+      permissionOrigin(request.origin().toString(QUrl::FullyEncoded).toStdString());
   const PermissionAnswer answer = answerPermission(permission, key, storeOf(asking));
   if (answer == PermissionAnswer::Ask) {
     if (asking.held && asking.held())

@@ -23,7 +23,7 @@ class PermissionStore;
 // How a page's browser asks (web_engine.h's WebViewHooks): without a store, never.
 struct PermissionAsking {
   std::function<PermissionStore*()> store;
-  std::function<bool()> held;  // no question may show now
+  std::function<bool()> held;         // no question may show now
   std::function<QString()> siteName;  // what the user calls the site (its button's text)
   std::function<void(QWidget* dialog)> dialogShown;  // a question of this page came up
 };

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "browsing/traces/disk_cache.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/traces/disk_cache.h"
 
 class QWebEngineProfile;
 

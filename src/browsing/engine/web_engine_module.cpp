@@ -3,6 +3,7 @@
 
 #include "browsing/engine_api/web_engine_module.h"
 
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAction>
 #include <QCoreApplication>
@@ -17,8 +18,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -45,7 +44,8 @@ namespace {
 QOpenGLContext* unopenedShareContext = nullptr;
 
 void dropUnopenedShareContext() {
-  if (QOpenGLContext::globalShareContext() == unopenedShareContext) qt_gl_set_global_share_context(nullptr);
+  if (QOpenGLContext::globalShareContext() == unopenedShareContext)
+    qt_gl_set_global_share_context(nullptr);
   delete unopenedShareContext;
   unopenedShareContext = nullptr;
 }
@@ -134,7 +134,8 @@ class QtWebProfile : public WebProfile {
 // What lies under the pointer of a right-click, for the browser's menu.
 PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHistory& history) {
   const auto web = [](const QUrl& url) {
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
   };
   const auto flags = request.editFlags();
   PageSpot spot;
@@ -145,21 +146,30 @@ PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHis
                  request.mediaUrl().isValid() &&
                  imageSavableFrom(request.mediaUrl().toString(QUrl::FullyEncoded).toStdString());
   spot.canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
-  spot.canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
+  spot.canCopy =
+      flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
   spot.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
   return spot;
 }
 
 QWebEnginePage::WebAction webAction(PageCommand command) {
   switch (command) {
-    case PageCommand::Cut: return QWebEnginePage::Cut;
-    case PageCommand::Copy: return QWebEnginePage::Copy;
-    case PageCommand::Paste: return QWebEnginePage::Paste;
-    case PageCommand::SelectAll: return QWebEnginePage::SelectAll;
-    case PageCommand::CopyLinkAddress: return QWebEnginePage::CopyLinkToClipboard;
-    case PageCommand::SaveLink: return QWebEnginePage::DownloadLinkToDisk;
-    case PageCommand::SaveImage: return QWebEnginePage::DownloadImageToDisk;
-    case PageCommand::CopyImage: return QWebEnginePage::CopyImageToClipboard;
+    case PageCommand::Cut:
+      return QWebEnginePage::Cut;
+    case PageCommand::Copy:
+      return QWebEnginePage::Copy;
+    case PageCommand::Paste:
+      return QWebEnginePage::Paste;
+    case PageCommand::SelectAll:
+      return QWebEnginePage::SelectAll;
+    case PageCommand::CopyLinkAddress:
+      return QWebEnginePage::CopyLinkToClipboard;
+    case PageCommand::SaveLink:
+      return QWebEnginePage::DownloadLinkToDisk;
+    case PageCommand::SaveImage:
+      return QWebEnginePage::DownloadImageToDisk;
+    case PageCommand::CopyImage:
+      return QWebEnginePage::CopyImageToClipboard;
   }
   return QWebEnginePage::NoWebAction;
 }
@@ -172,10 +182,11 @@ class QtWebView : public WebView {
       : view_(new QWebEngineView(parent)) {
     std::function<bool()> takeInput = std::move(hooks.takeUserInput);
     if (!takeInput) takeInput = [] { return false; };
-    page_ = new BrowserPage(profile, std::move(takeInput),
-                            PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld),
-                                             std::move(hooks.siteName), hooks.pageDialogShown},
-                            view_);
+    page_ = new BrowserPage(
+        profile, std::move(takeInput),
+        PermissionAsking{std::move(hooks.permissions), std::move(hooks.questionsHeld),
+                         std::move(hooks.siteName), hooks.pageDialogShown},
+        view_);
     page_->setAskingRules(std::move(hooks.pageMayAsk), std::move(hooks.pageAskCancelled));
     QWebEngineSettings* s = page_->settings();
     // An address the engine can't load (mailto:, a program's own scheme) would be handed to
@@ -205,11 +216,17 @@ class QtWebView : public WebView {
                        if (f) f(url, context, cancel);
                      });
     QObject::connect(page_->action(QWebEnginePage::Forward), &QAction::enabledChanged, view_,
-                     [f = std::move(hooks.canGoForwardChanged)](bool on) { if (f) f(on); });
+                     [f = std::move(hooks.canGoForwardChanged)](bool on) {
+                       if (f) f(on);
+                     });
     QObject::connect(page_->action(QWebEnginePage::Back), &QAction::enabledChanged, view_,
-                     [f = std::move(hooks.canGoBackChanged)](bool on) { if (f) f(on); });
+                     [f = std::move(hooks.canGoBackChanged)](bool on) {
+                       if (f) f(on);
+                     });
     QObject::connect(page_, &QWebEnginePage::urlChanged, view_,
-                     [f = std::move(hooks.urlChanged)](const QUrl& url) { if (f) f(url); });
+                     [f = std::move(hooks.urlChanged)](const QUrl& url) {
+                       if (f) f(url);
+                     });
     if (hooks.siteBrowser) useSiteTools(std::move(hooks));
   }
   ~QtWebView() override {
@@ -283,30 +300,38 @@ class QtWebView : public WebView {
   // and print handling.
   void useSiteTools(WebViewHooks hooks) {
     page_->useSiteDialogs();
-    fullScreen_ = std::make_unique<FullScreenView>(view_, page_, std::move(hooks.fullScreenChanged));
+    fullScreen_ =
+        std::make_unique<FullScreenView>(view_, page_, std::move(hooks.fullScreenChanged));
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     auto menu = std::make_shared<std::function<void(const QPoint&, const PageSpot&)>>(
         std::move(hooks.contextMenuRequested));
     auto printRequested = std::make_shared<std::function<void()>>(std::move(hooks.printRequested));
-    auto printFinished = std::make_shared<std::function<void(bool)>>(std::move(hooks.printFinished));
+    auto printFinished =
+        std::make_shared<std::function<void(bool)>>(std::move(hooks.printFinished));
     // The full-screen view is made anew each time; the page's signals come from whichever
     // view shows it.
     const auto wire = [this, menu, printRequested, printFinished](QWebEngineView* view) {
-      QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, menu, this](const QPoint& at) {
-        if (auto* request = view->lastContextMenuRequest(); request && *menu)
-          (*menu)(view->mapToGlobal(at), spotOf(*request, *page_->history()));
+      QObject::connect(view, &QWidget::customContextMenuRequested, view,
+                       [view, menu, this](const QPoint& at) {
+                         if (auto* request = view->lastContextMenuRequest(); request && *menu)
+                           (*menu)(view->mapToGlobal(at), spotOf(*request, *page_->history()));
+                       });
+      QObject::connect(view, &QWebEngineView::printRequested, view, [printRequested] {
+        if (*printRequested) (*printRequested)();
       });
-      QObject::connect(view, &QWebEngineView::printRequested, view,
-                       [printRequested] { if (*printRequested) (*printRequested)(); });
-      QObject::connect(view, &QWebEngineView::printFinished, view,
-                       [printFinished](bool ok) { if (*printFinished) (*printFinished)(ok); });
+      QObject::connect(view, &QWebEngineView::printFinished, view, [printFinished](bool ok) {
+        if (*printFinished) (*printFinished)(ok);
+      });
     };
     wire(view_);
     QObject::connect(page_, &QWebEnginePage::pdfPrintingFinished, view_,
-                     [printFinished](const QString&, bool ok) { if (*printFinished) (*printFinished)(ok); });
+                     [printFinished](const QString&, bool ok) {
+                       if (*printFinished) (*printFinished)(ok);
+                     });
     QObject::connect(page_, &QWebEnginePage::fullScreenRequested, view_, [this, wire] {
       // Connected after FullScreenView's own handler, so the new view exists by now.
-      if (QWebEngineView* full = fullScreen_->current(); full != view_ && !full->property("wired").toBool()) {
+      if (QWebEngineView* full = fullScreen_->current();
+          full != view_ && !full->property("wired").toBool()) {
         full->setProperty("wired", true);
         full->setContextMenuPolicy(Qt::CustomContextMenu);
         wire(full);
@@ -336,17 +361,20 @@ class QtWebEngine : public WebEngine {
   }
 
   using WebEngine::makeProfile;
-  std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) override {
+  std::unique_ptr<WebProfile> makeProfile(const QString& folder,
+                                          const QString& cacheFolder) override {
     prepare();
     return std::make_unique<QtWebProfile>(folder, cacheFolder);
   }
 
-  std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) override {
+  std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent,
+                                    WebViewHooks hooks) override {
     return std::make_unique<QtWebView>(profile.engineProfile(), parent, std::move(hooks));
   }
 
   EngineVersions versions() const override {
-    return {qWebEngineVersion(), qWebEngineChromiumVersion(), qWebEngineChromiumSecurityPatchVersion()};
+    return {qWebEngineVersion(), qWebEngineChromiumVersion(),
+            qWebEngineChromiumSecurityPatchVersion()};
   }
 
  private:

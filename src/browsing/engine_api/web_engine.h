@@ -38,7 +38,16 @@ struct VisitedAddress {
 enum class PageProcessEnd { Normal, Abnormal, Crashed, Killed };
 
 // What the right-click menu and the keys ask a site browser's page to do.
-enum class PageCommand { Cut, Copy, Paste, SelectAll, CopyLinkAddress, SaveLink, SaveImage, CopyImage };
+enum class PageCommand {
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  CopyLinkAddress,
+  SaveLink,
+  SaveImage,
+  CopyImage
+};
 
 // What a view tells its browser.
 struct WebViewHooks {
@@ -49,7 +58,8 @@ struct WebViewHooks {
   // one (an address it can't load) instead of dropping it unasked.
   bool reportsMailLinks = false;
   // Every navigation of the page and its frames before it happens; set `cancel` to stop it.
-  std::function<void(const QUrl& url, const NavigationContext& context, bool& cancel)> navigationRequested;
+  std::function<void(const QUrl& url, const NavigationContext& context, bool& cancel)>
+      navigationRequested;
   // The history can (no longer) go back or forward.
   std::function<void(bool enabled)> canGoBackChanged;
   std::function<void(bool enabled)> canGoForwardChanged;
@@ -163,7 +173,8 @@ class WebProfile {
 };
 
 // How the engine composites its pages. The program decides once per run
-// (browsing/engine_setup/graphics_choice.h) and the module is given that decision when it is loaded.
+// (browsing/engine_setup/graphics_choice.h) and the module is given that decision when it is
+// loaded.
 enum class Compositing { OpenGl, Software };
 
 class WebEngine {
@@ -174,12 +185,14 @@ class WebEngine {
   // makeProfile calls it when not done yet.
   virtual void prepare() = 0;
   // A profile keeping cookies and storage in `folder` and its caches in `cacheFolder`.
-  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder, const QString& cacheFolder) = 0;
+  virtual std::unique_ptr<WebProfile> makeProfile(const QString& folder,
+                                                  const QString& cacheFolder) = 0;
   // A profile keeping everything in `folder`, its caches in its "cache" folder.
   std::unique_ptr<WebProfile> makeProfile(const QString& folder) {
     return makeProfile(folder, folder + QStringLiteral("/cache"));
   }
-  virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent, WebViewHooks hooks) = 0;
+  virtual std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent,
+                                            WebViewHooks hooks) = 0;
   // The engine's version, its Chromium's and its security patch level, as its libraries
   // (not the headers the module was built with) say.
   virtual EngineVersions versions() const = 0;

@@ -29,8 +29,8 @@ constexpr std::string_view kPatchLevel = ", security patch level Chromium ";
 
 std::string engineVersionLine(const EngineVersions& versions) {
   const auto shown = [](const std::string& v) { return v.empty() ? std::string("unknown") : v; };
-  return std::string(kLineStart) + shown(versions.engine) + std::string(kChromium) + shown(versions.chromium) +
-         std::string(kPatchLevel) + shown(versions.securityPatch);
+  return std::string(kLineStart) + shown(versions.engine) + std::string(kChromium) +
+         shown(versions.chromium) + std::string(kPatchLevel) + shown(versions.securityPatch);
 }
 
 std::string oldEngineWarning(const EngineVersions& versions) {
@@ -67,7 +67,8 @@ std::optional<std::string> sandboxOffReason(const std::function<const char*(cons
   if (variable("QTWEBENGINE_DISABLE_SANDBOX"))
     return std::string("QTWEBENGINE_DISABLE_SANDBOX is set");
   const char* flags = variable("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (flags && std::strstr(flags, "--no-sandbox")) return std::string("QTWEBENGINE_CHROMIUM_FLAGS has --no-sandbox");
+  if (flags && std::strstr(flags, "--no-sandbox"))
+    return std::string("QTWEBENGINE_CHROMIUM_FLAGS has --no-sandbox");
   if (runningAsRoot) return std::string("the program runs as root");
   return std::nullopt;
 }

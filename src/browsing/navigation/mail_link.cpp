@@ -3,14 +3,13 @@
 #include <array>
 #include <optional>
 
-#include "platform/ascii_case.h"
 #include "browsing/navigation/percent_decoding.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::browsing {
 namespace {
 
 constexpr std::array<std::string_view, 4> kFields = {"to", "cc", "subject", "body"};
-
 
 bool isUnreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||

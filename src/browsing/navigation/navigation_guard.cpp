@@ -1,7 +1,7 @@
 #include "browsing/navigation/navigation_guard.h"
 
-#include "platform/ascii_case.h"
 #include "browsing/navigation/mail_link.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::browsing {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/ascii_case.h"
 #include "browsing/navigation/percent_decoding.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace vantor::browsing {
@@ -156,7 +156,8 @@ NavigationDecision decideSiteNavigation(const settings::SiteSlot& site, std::str
   // The blank page and the like, and scripts run by the page itself: by their scheme only,
   // so "http://elsewhere/?next=about:" is an address like any other.
   if (address.starts_with("about:")) return NavigationDecision::letGo();
-  if (platform::lowerAscii(address.substr(0, 11)) == "javascript:") return NavigationDecision::letGo();
+  if (platform::lowerAscii(address.substr(0, 11)) == "javascript:")
+    return NavigationDecision::letGo();
 
   const std::string_view url = stripped(address);
   const std::string lowerUrl = platform::lowerAscii(url);

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/ascii_case.h"
 #include "browsing/permissions/permission_store.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::browsing {
 namespace {
@@ -34,9 +34,12 @@ const AskableKind* askableKind(PagePermission permission) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'f'); }
+bool isHex(char c) {
+  return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'f');
+}
 bool isNameChar(char c) {
-  return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'z') || c == '-' || c == '.';
+  return isDigit(c) || (platform::lowerAscii(c) >= 'a' && platform::lowerAscii(c) <= 'z') ||
+         c == '-' || c == '.';
 }
 
 // "[...]" of hex digits, ':' and '.' (an IPv4 tail).

@@ -1,9 +1,9 @@
 // The removal of this run's browsing traces from the copy's own web profile.
 
-#include "browsing/windows/browser_profile.h"
 #include "browsing/browser/embedded_browser.h"
-#include "browsing/windows/site_pages.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/windows/browser_profile.h"
+#include "browsing/windows/site_pages.h"
 
 namespace vantor::browsing {
 

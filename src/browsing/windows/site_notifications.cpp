@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "browsing/windows/desktop_notifier.h"
 #include "browsing/permissions/notification_route.h"
 #include "browsing/permissions/page_permissions.h"
 #include "browsing/permissions/permission_store.h"
+#include "browsing/windows/desktop_notifier.h"
 
 namespace vantor::browsing {
 namespace {

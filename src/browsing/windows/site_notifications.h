@@ -11,15 +11,15 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "browsing/engine_api/web_engine.h"
 #include "browsing/permissions/notification_limits.h"
 #include "browsing/permissions/notification_route.h"
-#include "browsing/engine_api/web_engine.h"
 
 namespace vantor::browsing {
 

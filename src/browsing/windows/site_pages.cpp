@@ -7,20 +7,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "browsing/windows/browser_profile.h"
-#include "browsing/windows/desktop_notifier.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/browser/site_tools.h"
+#include "browsing/engine_api/web_engine.h"
 #include "browsing/navigation/hidden_pages.h"
 #include "browsing/navigation/navigation_policy.h"
 #include "browsing/permissions/permission_store.h"
-#include "browsing/windows/site_notifications.h"
 #include "browsing/permissions/site_origins.h"
+#include "browsing/windows/browser_profile.h"
+#include "browsing/windows/desktop_notifier.h"
+#include "browsing/windows/site_notifications.h"
 #include "browsing/windows/site_permissions_dialog.h"
-#include "browsing/engine_api/web_engine.h"
 #include "settings/book_id.h"
 #include "ui/ansi_text.h"
-#include "browsing/browser/embedded_browser.h"
 #include "ui/error_report.h"
-#include "browsing/browser/site_tools.h"
 
 namespace vantor::browsing {
 namespace {
@@ -38,18 +38,21 @@ void fillPage(QWidget* page, QWidget* content) {
 
 SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context, QObject* parent)
     : QObject(parent), c_(controls), context_(std::move(context)) {
-  notifications_ = new SiteNotifications(
-      {[this]() -> const PermissionStore* { return sitePermissions(); },
-       [this] { return panicActive(); },
-       [this](const std::string& origin) { return notificationSite(origin); },
-       {}},  // the system's steady clock
-      nullptr, this);
+  notifications_ =
+      new SiteNotifications({[this]() -> const PermissionStore* { return sitePermissions(); },
+                             [this] { return panicActive(); },
+                             [this](const std::string& origin) { return notificationSite(origin); },
+                             {}},  // the system's steady clock
+                            nullptr, this);
   // The desktop's notification service is reached once browsing starts, not before the start
   // page shows.
   webProfile_ = std::make_unique<BrowserProfile>(
-      [this] { return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()}; },
+      [this] {
+        return BrowserProfile::Folders{webProfileFolder(), webCacheFolder()};
+      },
       [this](WebProfile& profile) {
-        notifications_->setNotifier(new DesktopNotifier(QDBusConnection::sessionBus(), notifications_));
+        notifications_->setNotifier(
+            new DesktopNotifier(QDBusConnection::sessionBus(), notifications_));
         profile.setNotificationHandler([n = QPointer(notifications_)](PageNotification page) {
           if (n) n->present(std::move(page));
         });
@@ -77,7 +80,8 @@ SitePages::SitePages(const SitePagesControls& controls, SitePagesContext context
         [this](const std::string& a) { openOutside(a); });
   // The thirteen browsers ask the user about devices and notifications; no other does.
   for (EmbeddedBrowser* browser : allBrowsers()) {
-    browser->setPermissionAsking([this] { return sitePermissions(); }, [this] { return panicActive(); },
+    browser->setPermissionAsking([this] { return sitePermissions(); },
+                                 [this] { return panicActive(); },
                                  [this, browser] { return browserSiteName(browser); });
     connect(browser, &EmbeddedBrowser::pageDialogShown, this, &SitePages::pageDialogShown);
     connect(browser, &EmbeddedBrowser::sitePermissionsRequested, this,

@@ -15,10 +15,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "browsing/engine_setup/engine_module_places.h"
-#include "browsing/engine_setup/graphics_choice.h"
 #include "browsing/engine_api/web_engine.h"
 #include "browsing/engine_api/web_engine_module.h"
+#include "browsing/engine_setup/engine_module_places.h"
+#include "browsing/engine_setup/graphics_choice.h"
 #include "build_config.h"
 #include "platform/trusted_code_file.h"
 
@@ -33,8 +33,9 @@ std::optional<Compositing> runCompositing;
 
 Compositing compositingForTheModule() {
   if (!runCompositing)
-    runCompositing = useSoftwareCompositing(std::getenv, gpuRenderNodeUsable()) ? Compositing::Software
-                                                                                : Compositing::OpenGl;
+    runCompositing = useSoftwareCompositing(std::getenv, gpuRenderNodeUsable())
+                         ? Compositing::Software
+                         : Compositing::OpenGl;
   return *runCompositing;
 }
 
@@ -50,7 +51,8 @@ bool lateSetUpNotice(const QString& message) {
   return false;
 }
 
-void dropLateSetUpNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void dropLateSetUpNotices(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
   if (type == QtWarningMsg && lateSetUpNotice(message)) return;
   if (previousHandler) {
     previousHandler(type, context, message);
@@ -113,7 +115,8 @@ WebEngine* load() {
     if (WebEngineEntry entry = loadFrom(place, reasons)) return entry(compositingForTheModule());
     if (!reasons.isEmpty()) break;
   }
-  if (reasons.isEmpty()) reasons << QStringLiteral("%1 was not found").arg(QLatin1String(kWebEngineModuleName));
+  if (reasons.isEmpty())
+    reasons << QStringLiteral("%1 was not found").arg(QLatin1String(kWebEngineModuleName));
   throw WebEngineUnavailable("The web browser part of the program could not be loaded: " +
                              reasons.join(QStringLiteral("; ")).toStdString());
 }

@@ -126,12 +126,21 @@ NoteEditor::NoteEditor(QWidget* parent, const Layout& layout, const Messages& me
 
 // What a screen reader calls the fields and the toolbar's glyph buttons.
 void NoteEditor::describeControls() {
-  const std::pair<QWidget*, const char*> names[] = {
-      {cbcat, "Category"},         {edtit, "Title"},          {eddesc, "Description"},
-      {rv, "Content"},             {btnNew, "New"},           {btnOpen, "Open a file"},
-      {btnSave, "Save to a file"}, {btnFont, "Font"},         {btnFontColor, "Font colour"},
-      {btnBold, "Bold"},           {btnItalic, "Italic"},     {btnUnderline, "Underline"},
-      {btnLeft, "Align left"},     {btnCenter, "Centre"},     {btnRight, "Align right"}};
+  const std::pair<QWidget*, const char*> names[] = {{cbcat, "Category"},
+                                                    {edtit, "Title"},
+                                                    {eddesc, "Description"},
+                                                    {rv, "Content"},
+                                                    {btnNew, "New"},
+                                                    {btnOpen, "Open a file"},
+                                                    {btnSave, "Save to a file"},
+                                                    {btnFont, "Font"},
+                                                    {btnFontColor, "Font colour"},
+                                                    {btnBold, "Bold"},
+                                                    {btnItalic, "Italic"},
+                                                    {btnUnderline, "Underline"},
+                                                    {btnLeft, "Align left"},
+                                                    {btnCenter, "Centre"},
+                                                    {btnRight, "Align right"}};
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   cbcat->lineEdit()->setAccessibleName(cbcat->accessibleName());  // the field inside the list
 }

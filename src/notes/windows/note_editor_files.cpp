@@ -9,8 +9,8 @@
 
 #include "notes/windows/note_editor.h"
 #include "notes/windows/notes_window_style.h"
-#include "rich/plain_text_export.h"
 #include "notes/windows/rich_content.h"
+#include "rich/plain_text_export.h"
 #include "rich/rtf_reader.h"
 #include "rich/rtf_writer.h"
 #include "ui/error_report.h"

@@ -15,11 +15,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "notes/notes_store.h"
+#include "notes/notes_text.h"
 #include "notes/windows/description_hint.h"
 #include "notes/windows/minimise_refusal.h"
 #include "notes/windows/note_viewer.h"
-#include "notes/notes_store.h"
-#include "notes/notes_text.h"
 #include "notes/windows/notes_window_style.h"
 #include "notes/windows/rich_content.h"
 #include "ui/ansi_text.h"
@@ -153,8 +153,9 @@ void Tbizfrm::buildControls() {
 // their text, and their tooltips describe them.
 void Tbizfrm::describeControls() {
   tv->setAccessibleName(QStringLiteral("Jotlets by category"));
-  tv->setAccessibleDescription(QStringLiteral("Categories, each with the titles of its Jotlets. Enter opens the "
-                                              "highlighted Jotlet's content."));
+  tv->setAccessibleDescription(
+      QStringLiteral("Categories, each with the titles of its Jotlets. Enter opens the "
+                     "highlighted Jotlet's content."));
   btndel->setAccessibleName(QStringLiteral("Delete"));
   SpeedButton1->setAccessibleName(QStringLiteral("Close"));
   SpeedButton1->setToolTip(QStringLiteral("Close the Jotlets window"));

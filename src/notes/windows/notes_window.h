@@ -12,8 +12,8 @@
 #include <string>
 
 #include "dbase/dbf_table.h"
-#include "notes/windows/description_hint.h"
 #include "notes/notes_tree.h"
+#include "notes/windows/description_hint.h"
 #include "notes/windows/table_halt.h"
 
 class QTextEdit;

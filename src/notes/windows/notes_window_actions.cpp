@@ -8,12 +8,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "notes/windows/delete_confirm.h"
-#include "notes/windows/find_dialog.h"
-#include "notes/windows/note_editor.h"
 #include "notes/notes_search.h"
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
+#include "notes/windows/delete_confirm.h"
+#include "notes/windows/find_dialog.h"
+#include "notes/windows/note_editor.h"
 #include "notes/windows/notes_window.h"
 #include "notes/windows/notes_window_style.h"
 #include "ui/ansi_text.h"

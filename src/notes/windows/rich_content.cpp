@@ -10,8 +10,8 @@
 
 #include "notes/notes_text.h"
 #include "rich/plain_text_export.h"
-#include "rtf/rtf_parser.h"
 #include "rich/rtf_reader.h"
+#include "rtf/rtf_parser.h"
 #include "ui/ansi_text.h"
 
 namespace vantor::notes {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "privacy/windows/new_panic_password.h"
 #include "privacy/panic_password.h"
+#include "privacy/windows/new_panic_password.h"
 
 class QLabel;
 class QStackedWidget;

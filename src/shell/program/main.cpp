@@ -6,11 +6,11 @@
 
 #include "browsing/engine_api/web_engine.h"
 #include "shell/command_line.h"
+#include "shell/single_instance.h"
 #include "shell/windows/engine_warm_up.h"
 #include "shell/windows/graphics_setup.h"
 #include "shell/windows/installed_qt_paths.h"
 #include "shell/windows/main_window.h"
-#include "shell/single_instance.h"
 #include "shell/windows/tooltip_timing.h"
 #include "shell/windows/vantor_application.h"
 
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     try {
       const vantor::browsing::EngineVersions versions = vantor::browsing::webEngineVersions();
       const std::string warning = vantor::browsing::oldEngineWarning(versions);
-      return vantor::browsing::engineVersionLine(versions) + (warning.empty() ? "" : "\n" + warning);
+      return vantor::browsing::engineVersionLine(versions) +
+             (warning.empty() ? "" : "\n" + warning);
     } catch (const vantor::browsing::WebEngineUnavailable& e) {
       return std::string("Web engine: not available (") + e.what() + ")";
     }
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   // ends when its close sequence has run, not when no window is left on screen.
   QApplication::setQuitOnLastWindowClosed(false);
   vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
-  QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   if (form.StartupRefused()) return 0;  // the startup password was cancelled
   vantor::shell::warmUpAfterFirstPaint(form);
   form.show();

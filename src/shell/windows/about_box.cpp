@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 
-#include "browsing/engine_setup/engine_age.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/engine_setup/engine_age.h"
 #include "ui/ansi_text.h"
 #include "ui/label_style.h"
 
@@ -91,12 +91,15 @@ void Taboutfrm::buildControls() {
   Label2->installEventFilter(this);
 
   aboutbanner = makeLabel(this, "aboutbanner", QRect(16, 181, 300, 60));
-  aboutbanner->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/aboutbanner.jpg"))));
+  aboutbanner->setPixmap(
+      QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/aboutbanner.jpg"))));
   aboutbanner->setCursor(Qt::PointingHandCursor);
   aboutbanner->installEventFilter(this);
   aboutbanner->setAccessibleName(QStringLiteral("Banner of Vantor Software"));
-  aboutbanner->setAccessibleDescription(QStringLiteral("Opens the maker's shop in your web browser"));
-  Label2->setAccessibleDescription(QStringLiteral("Opens the maker's tool's home page in your web browser"));
+  aboutbanner->setAccessibleDescription(
+      QStringLiteral("Opens the maker's shop in your web browser"));
+  Label2->setAccessibleDescription(
+      QStringLiteral("Opens the maker's tool's home page in your web browser"));
 
   // The engine's age, under the banner: the box grows by its lines.
   lblengine = makeLabel(this, "lblengine", QRect(16, 247, 303, 0));
@@ -118,7 +121,8 @@ void Taboutfrm::FormCreate(const AboutTexts& texts, const QRect& mainWindow) {
   lblcopyright->setText(ui::fromAnsi(texts.Copyright));
   lblengine->setText(QString::fromLatin1(texts.Engine.c_str()));
   lblengine->setVisible(!texts.Engine.empty());
-  const int engineHeight = texts.Engine.empty() ? 0 : lblengine->heightForWidth(lblengine->width()) + 6;
+  const int engineHeight =
+      texts.Engine.empty() ? 0 : lblengine->heightForWidth(lblengine->width()) + 6;
   lblengine->resize(lblengine->width(), engineHeight);
   SpeedButton1->move(SpeedButton1->x(), 247 + engineHeight);
   setFixedSize(kClientWidth, kClientHeight + engineHeight);

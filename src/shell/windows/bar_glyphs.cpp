@@ -58,7 +58,8 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r) {
     p.drawLine(QPointF(r.center().x(), sq.top()), QPointF(r.center().x(), sq.bottom()));
   } else if (name == QLatin1String("btnpassword")) {
     p.drawArc(QRectF(sq.left() + s * 0.1, sq.top() - s * 0.05, s * 0.4, s * 0.45), 0, 180 * 16);
-    p.fillRect(QRectF(sq.left(), sq.center().y(), sq.width(), sq.height() / 2), QColor(176, 128, 0));
+    p.fillRect(QRectF(sq.left(), sq.center().y(), sq.width(), sq.height() / 2),
+               QColor(176, 128, 0));
   } else if (name == QLatin1String("btnpanic")) {
     p.setBrush(QColor(200, 0, 0));
     p.drawEllipse(sq);
@@ -70,12 +71,14 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r) {
     p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
   } else if (name == QLatin1String("btnnotes")) {
     p.drawRect(sq);
-    p.drawLine(QPointF(sq.left() + s * 0.1, sq.center().y()), QPointF(sq.right() - s * 0.1, sq.center().y()));
+    p.drawLine(QPointF(sq.left() + s * 0.1, sq.center().y()),
+               QPointF(sq.right() - s * 0.1, sq.center().y()));
   } else if (name == QLatin1String("btncamera")) {
     p.drawRect(QRectF(sq.left(), sq.top() + s * 0.1, sq.width() * 0.65, sq.height() * 0.8));
     drawArrow(p, QRectF(sq.right() - s * 0.3, sq.top(), s * 0.3, sq.height()), true);
   } else if (name == QLatin1String("btnfree")) {
-    p.drawRect(QRectF(sq.left(), sq.center().y() - s * 0.05, sq.width(), sq.height() / 2 + s * 0.05));
+    p.drawRect(
+        QRectF(sq.left(), sq.center().y() - s * 0.05, sq.width(), sq.height() / 2 + s * 0.05));
     p.drawLine(QPointF(r.center().x(), sq.top()), QPointF(r.center().x(), sq.bottom()));
   } else if (name == QLatin1String("btnurl")) {
     p.drawEllipse(QRectF(sq.left(), sq.top() + s * 0.15, s * 0.35, s * 0.3));

@@ -16,14 +16,17 @@ constexpr int kAfterFirstPaintMs = 200;
 
 class FirstPaintWatcher : public QObject {
  public:
-  explicit FirstPaintWatcher(TForm1& form) : QObject(&form), form_(form) { form.installEventFilter(this); }
+  explicit FirstPaintWatcher(TForm1& form) : QObject(&form), form_(form) {
+    form.installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &form_ && event->type() == QEvent::Paint) {
       form_.removeEventFilter(this);
       QTimer::singleShot(0, &form_, [form = &form_] { form->loadAfterFirstPaint(); });
-      QTimer::singleShot(kAfterFirstPaintMs, &form_, [form = &form_] { form->sitePages().warmUp(); });
+      QTimer::singleShot(kAfterFirstPaintMs, &form_,
+                         [form = &form_] { form->sitePages().warmUp(); });
       deleteLater();
     }
     return false;

@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <cstdlib>
 
-#include "browsing/engine_setup/graphics_choice.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/engine_setup/graphics_choice.h"
 
 namespace vantor::shell {
 
@@ -14,7 +14,8 @@ constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
 }
 
 GraphicsSetup::GraphicsSetup() {
-  const bool software = browsing::useSoftwareCompositing(std::getenv, browsing::gpuRenderNodeUsable());
+  const bool software =
+      browsing::useSoftwareCompositing(std::getenv, browsing::gpuRenderNodeUsable());
   browsing::setEngineCompositing(software ? browsing::Compositing::Software
                                           : browsing::Compositing::OpenGl);
   if (!software) return;

@@ -1,10 +1,10 @@
 #include "shell/windows/main_window.h"
 
+#include <sys/stat.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
@@ -19,26 +19,26 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
-#include <sys/stat.h>
+#include <QUrl>
 
 #include "archive/appended_archive.h"
+#include "browsing/engine_api/web_engine.h"
 #include "browsing/windows/browser_profile.h"
 #include "browsing/windows/site_notifications.h"
 #include "browsing/windows/site_pages.h"
-#include "browsing/engine_api/web_engine.h"
-#include "privacy/windows/panic_guard.h"
-#include "privacy/windows/startup_check.h"
+#include "notes/windows/notes_windows.h"
 #include "platform/copy_folders.h"
 #include "platform/user_folders.h"
+#include "privacy/windows/panic_guard.h"
+#include "privacy/windows/startup_check.h"
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
-#include "shell/windows/bar_texts.h"
 #include "shell/window_geometry.h"
+#include "shell/windows/bar_texts.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
-#include "notes/windows/notes_windows.h"
 #include "update/windows/window_checks.h"
 #include "vault/windows/vault_buttons.h"
 
@@ -75,8 +75,9 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   env.newPanicPassword = privacy::NewPanicPasswordQuestions::dialogs();
   env.archivePasswordPrompt = [](const std::string& entry) -> std::optional<std::string> {
     bool ok = false;
-    QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password for \"%1\"").arg(ui::fromAnsi(entry)),
-                                          QStringLiteral("Enter password: "), QLineEdit::Password, QString(), &ok);
+    QString typed = QInputDialog::getText(
+        nullptr, QStringLiteral("Password for \"%1\"").arg(ui::fromAnsi(entry)),
+        QStringLiteral("Enter password: "), QLineEdit::Password, QString(), &ok);
     if (!ok) return std::nullopt;
     try {
       return ui::toAnsi(typed);
@@ -210,7 +211,8 @@ void TForm1::locateSettingsArchive() {
   BookID = settings::readBookId(zip, SettingsArchivePath);
   BrandingSettings.BookID = BookID;
   SettingsArchivePath = settings::bookArchivePath(env_.programFolder, BookID);
-  if (!fileExists(SettingsArchivePath)) archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath);
+  if (!fileExists(SettingsArchivePath))
+    archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath);
 }
 
 void TForm1::GetSiteInfo() {
@@ -218,7 +220,8 @@ void TForm1::GetSiteInfo() {
   if (!tooltips) return;
   for (int n = 1; n <= settings::kSiteCount; ++n) {
     siteButton(n)->setToolTip(ui::fromAnsi((*tooltips)[static_cast<std::size_t>(n - 1)]));
-    siteButton(n)->setAccessibleName(siteButtonName(n, ui::fromAnsi(BrandingSettings.site(n).SiteText)));
+    siteButton(n)->setAccessibleName(
+        siteButtonName(n, ui::fromAnsi(BrandingSettings.site(n).SiteText)));
   }
 }
 
@@ -271,7 +274,8 @@ void TForm1::updateDescriptionScrollBar() {
   doc.setPlainText(text);
   doc.documentLayout()->documentSize();  // lays the text out at that width
   int lines = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) lines += std::max(1, b.layout()->lineCount());
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    lines += std::max(1, b.layout()->lineCount());
   memodesc->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
@@ -363,7 +367,8 @@ void TForm1::FormResize() {
   const int W = pages->width(), S = pages->height();
   st->resize(W, S);
   bgimage->setGeometry(0, 0, W, S);
-  for (QWidget* c : std::initializer_list<QWidget*>{lbltitle, lblsubtitle, lblversion, lblcopyright, btnstart, memodesc})
+  for (QWidget* c : std::initializer_list<QWidget*>{lbltitle, lblsubtitle, lblversion, lblcopyright,
+                                                    btnstart, memodesc})
     c->move((W - c->width()) / 2, c->y());
   mainbanner->move(mainbanner->x(), S - mainbanner->height() - 8);
   lblbanner->move(lblbanner->x(), mainbanner->y() - lblbanner->height() - 4);

@@ -85,7 +85,6 @@ class TForm1 : public QWidget {
   // 0..9 for the site pages, 20 for the free-software page, 21 for the video page, -1 else.
   int GetpageIndex() const;
 
-
   // Browsing (src/browsing): the page buttons and the navigation buttons.
   void btnsitesclicked(QToolButton* button);
   void btnfreeClick();

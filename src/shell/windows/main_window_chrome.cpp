@@ -47,9 +47,11 @@ void TForm1::buildTrayIcon() {
   exit->setObjectName(QStringLiteral("Exit1"));
   connect(exit, &QAction::triggered, this, &QWidget::close);
   CoolTrayIcon1->setContextMenu(menu);
-  connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) CoolTrayIcon1Click();
-  });
+  connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+              CoolTrayIcon1Click();
+          });
   CoolTrayIcon1->show();
   // Where the desktop runs no notification service, the sites' notifications are balloons.
   sitePages_->notifications().setTrayBalloon([this](const QString& title, const QString& text) {
@@ -74,7 +76,7 @@ void TForm1::btnmaxClick() {
     return;
   }
   QScreen* screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
-                                                                : QGuiApplication::primaryScreen();
+                                                               : QGuiApplication::primaryScreen();
   setGeometry(screen->availableGeometry());
   Maximized = true;
 }

@@ -28,15 +28,16 @@ void TForm1::buildBrowsers() {
   controls.btnwbback = btnwbback;
   controls.btnwbfor = btnwbfor;
   sitePages_ = std::make_unique<browsing::SitePages>(
-      controls, browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath,
-                                           env_.programFolder, env_.appDataFolder, env_.openOutside,
-                                           env_.cacheFolder,
-                                           [this] { return panicGuard_ && panicGuard_->PanicActive(); }});
+      controls,
+      browsing::SitePagesContext{BrandingSettings, BookID, env_.executablePath, env_.programFolder,
+                                 env_.appDataFolder, env_.openOutside, env_.cacheFolder,
+                                 [this] { return panicGuard_ && panicGuard_->PanicActive(); }});
   // A click on a site's notification brings the window forward with that site.
-  connect(&sitePages_->notifications(), &browsing::SiteNotifications::siteWanted, this, [this](int site) {
-    CoolTrayIcon1Click();
-    if (site >= 0 && !Panel1->isHidden()) btnsitesclicked(siteButton(site + 1));
-  });
+  connect(&sitePages_->notifications(), &browsing::SiteNotifications::siteWanted, this,
+          [this](int site) {
+            CoolTrayIcon1Click();
+            if (site >= 0 && !Panel1->isHidden()) btnsitesclicked(siteButton(site + 1));
+          });
   connect(sitePages_.get(), &browsing::SitePages::siteShown, vaultButtons_.get(),
           &vault::VaultButtons::followSite);
   // A full-screen page covers the bar, and a page's dialog takes the keys from the window:
@@ -59,14 +60,13 @@ void TForm1::buildBrowsers() {
       });
     }
   };
-  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this, [addKeysAbove](QWidget* window) {
-    addKeysAbove(window, QStringLiteral("fullscreen"));
-  });
-  connect(sitePages_.get(), &browsing::SitePages::pageDialogShown, this, [addKeysAbove](QWidget* dialog) {
-    addKeysAbove(dialog, QStringLiteral("pagedialog"));
-  });
+  connect(sitePages_.get(), &browsing::SitePages::fullScreenShown, this,
+          [addKeysAbove](QWidget* window) { addKeysAbove(window, QStringLiteral("fullscreen")); });
+  connect(sitePages_.get(), &browsing::SitePages::pageDialogShown, this,
+          [addKeysAbove](QWidget* dialog) { addKeysAbove(dialog, QStringLiteral("pagedialog")); });
   for (int i = 0; i < settings::kSiteCount; ++i)
-    connect(siteButton(i + 1), &QToolButton::clicked, this, [this, i] { btnsitesclicked(siteButton(i + 1)); });
+    connect(siteButton(i + 1), &QToolButton::clicked, this,
+            [this, i] { btnsitesclicked(siteButton(i + 1)); });
   connect(btnfree, &QToolButton::clicked, this, &TForm1::btnfreeClick);
   connect(btncamera, &QToolButton::clicked, this, &TForm1::btncameraClick);
   connect(btnwbback, &QToolButton::clicked, this, &TForm1::btnwbbackClick);

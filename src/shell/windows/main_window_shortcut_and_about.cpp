@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QMessageBox>
 
-#include "shell/windows/about_box.h"
 #include "shell/desktop_shortcut.h"
+#include "shell/windows/about_box.h"
 #include "shell/windows/main_window.h"
 
 namespace vantor::shell {
@@ -32,11 +32,13 @@ void TForm1::btnaboutClick() { Taboutfrm::btnaboutClick(this, BrandingSettings, 
 // Creates or renews the launcher on the desktop. The message shows in any case; a launcher
 // that could not be saved is said so as well.
 void TForm1::btnaddmeClick() {
-  const ShortcutResult result = writeDesktopShortcut(
-      {env_.executablePath, env_.programFolder, BrandingSettings.MainTitle}, ShortcutPlace::fromSystem(), programIcon());
+  const ShortcutResult result =
+      writeDesktopShortcut({env_.executablePath, env_.programFolder, BrandingSettings.MainTitle},
+                           ShortcutPlace::fromSystem(), programIcon());
   if (!result.saved)
     QMessageBox::warning(this, windowTitle(), QString::fromStdString(result.problem));
-  QMessageBox::information(this, windowTitle(), QStringLiteral("Desktop ShortCut Added / Updated."));
+  QMessageBox::information(this, windowTitle(),
+                           QStringLiteral("Desktop ShortCut Added / Updated."));
 }
 
 }  // namespace vantor::shell

@@ -14,8 +14,8 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 
-QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QFont& font, const QColor& colour,
-                  const QString& text = QString()) {
+QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QFont& font,
+                  const QColor& colour, const QString& text = QString()) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setFont(font);
@@ -57,7 +57,8 @@ void TForm1::buildStartPage() {
   bgimage = new QLabel(st);
   bgimage->setObjectName(QStringLiteral("bgimage"));
   bgimage->setScaledContents(true);
-  bgimage->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/background.jpg"))));
+  bgimage->setPixmap(
+      QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/background.jpg"))));
 
   Label1 = makeLabel(st, "Label1", 8, 8, ui::pixelFont("Arial", 13, true, true), kNavy,
                      QStringLiteral("A Vantor Software Product"));
@@ -69,8 +70,10 @@ void TForm1::buildStartPage() {
   subtitle.setPointSize(22);
   subtitle.setBold(true);
   lblsubtitle = makeLabel(st, "lblsubtitle", 0, 131, subtitle, kNavy);
-  lblversion = makeLabel(st, "lblversion", 0, 179, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
-  lblcopyright = makeLabel(st, "lblcopyright", 0, 227, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
+  lblversion =
+      makeLabel(st, "lblversion", 0, 179, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
+  lblcopyright =
+      makeLabel(st, "lblcopyright", 0, 227, ui::pixelFont("Arial", 15, true), QColor(0, 64, 128));
 
   memodesc = new QPlainTextEdit(st);
   memodesc->setObjectName(QStringLiteral("memodesc"));
@@ -95,7 +98,8 @@ void TForm1::buildStartPage() {
   mainbanner->setObjectName(QStringLiteral("mainbanner"));
   mainbanner->setGeometry(9, 0, 468, 60);
   mainbanner->setCursor(Qt::PointingHandCursor);
-  mainbanner->setPixmap(QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/banner.jpg"))));
+  mainbanner->setPixmap(
+      QPixmap::fromImage(ui::builtInPicture(QStringLiteral(":/vantor/banner.jpg"))));
   mainbanner->installEventFilter(this);
   lblbanner = makeLabel(st, "lblbanner", 9, 0, ui::pixelFont("Arial", 13, true, true), kNavy,
                         QStringLiteral("This Software Provided/Created By:"));
@@ -113,12 +117,14 @@ void TForm1::buildStartPage() {
 void TForm1::describeStartPage() {
   bgimage->setAccessibleName(QStringLiteral("Background picture"));
   mainbanner->setAccessibleName(QStringLiteral("Banner of the provider of this software"));
-  mainbanner->setAccessibleDescription(QStringLiteral("Opens the provider's web site in your web browser"));
+  mainbanner->setAccessibleDescription(
+      QStringLiteral("Opens the provider's web site in your web browser"));
   memodesc->setAccessibleName(QStringLiteral("Description"));
   imghidden->setAccessibleName(QStringLiteral("Picture"));
   btnstart->setDefault(true);
   btnstart->setAccessibleDescription(QStringLiteral("Shows the button bar and the first site"));
-  btnaddme->setAccessibleDescription(QStringLiteral("Puts a launcher for this program on the desktop"));
+  btnaddme->setAccessibleDescription(
+      QStringLiteral("Puts a launcher for this program on the desktop"));
   setTabOrder(btnstart, btnaddme);
   setTabOrder(btnaddme, memodesc);
 }

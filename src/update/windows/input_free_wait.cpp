@@ -51,8 +51,7 @@ void waitIgnoringInput(std::chrono::milliseconds atMost) {
   QTimer wake;  // ends the wait for events once the time is up
   wake.setSingleShot(true);
   wake.start(atMost);
-  while (!deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace vantor::update

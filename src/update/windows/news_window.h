@@ -8,7 +8,7 @@
 namespace vantor::browsing {
 class EmbeddedBrowser;
 class WebProfile;
-}
+}  // namespace vantor::browsing
 
 namespace vantor::update {
 

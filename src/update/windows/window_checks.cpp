@@ -7,10 +7,10 @@
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "update/exit_check.h"
+#include "update/server_online.h"
 #include "update/windows/exit_progress_window.h"
 #include "update/windows/input_free_wait.h"
 #include "update/windows/news_window.h"
-#include "update/server_online.h"
 #include "update/windows/window_network.h"
 
 namespace vantor::update {

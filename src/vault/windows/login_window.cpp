@@ -16,10 +16,10 @@
 
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
-#include "vault/windows/master_password_dialog.h"
-#include "vault/windows/secret_clipboard.h"
 #include "vault/vault_error.h"
 #include "vault/vault_messages.h"
+#include "vault/windows/master_password_dialog.h"
+#include "vault/windows/secret_clipboard.h"
 #include "vault/windows/window_text.h"
 
 namespace vantor::vault {
@@ -269,7 +269,8 @@ void Tloginpwfrm::showPassword(bool shown) {
   actshowpw->setChecked(shown);
   actshowpw->setIcon(eyeGlyph(shown));
   // The eye's text names it for screen readers; the tooltip says the same.
-  actshowpw->setText(shown ? QStringLiteral("Hide the password") : QStringLiteral("Show the password"));
+  actshowpw->setText(shown ? QStringLiteral("Hide the password")
+                           : QStringLiteral("Show the password"));
   actshowpw->setToolTip(actshowpw->text());
 }
 

@@ -6,10 +6,10 @@
 
 #include "ui/ansi_text.h"
 #include "vault/copy_user_pass.h"
+#include "vault/vault_session.h"
 #include "vault/windows/login_window.h"
 #include "vault/windows/master_password_dialog.h"
 #include "vault/windows/secret_clipboard.h"
-#include "vault/vault_session.h"
 #include "vault/windows/window_text.h"
 
 namespace vantor::vault {

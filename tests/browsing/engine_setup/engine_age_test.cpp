@@ -20,8 +20,10 @@ TEST(EngineAge, OldMeansSecurityFixesBeforeChromium120) {
     const char* patch;
     bool old;
   } cases[] = {
-      {"108.0.5359.94", true}, {"119.0.6045.199", true}, {"120.0.6099.0", false}, {"142.0.7444.175", false},
-      {"120", false},          {"", true},               {"unknown", true},      {"1x0.0", true},
+      {"108.0.5359.94", true}, {"119.0.6045.199", true},
+      {"120.0.6099.0", false}, {"142.0.7444.175", false},
+      {"120", false},          {"", true},
+      {"unknown", true},       {"1x0.0", true},
       {"-121.0", true},        {"99999999999999999999.0", true},
   };
   for (const auto& c : cases) {
@@ -36,8 +38,8 @@ TEST(EngineAge, JitOffOnOldEnginesUnlessTheBrandingSays) {
     bool offOnOld;
     bool offOnNew;
   } cases[] = {
-      {"", true, false},   {"Maybe", true, false}, {"Yes", false, false}, {"YES", false, false},
-      {"yes", false, false}, {"No", true, true},   {"no", true, true},    {" No", true, false},
+      {"", true, false},     {"Maybe", true, false}, {"Yes", false, false}, {"YES", false, false},
+      {"yes", false, false}, {"No", true, true},     {"no", true, true},    {" No", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("ScriptJIT=") + c.value);
@@ -55,9 +57,11 @@ TEST(EngineAge, JitlessFlagJoinsTheEngineFlagsOnce) {
 
 TEST(EngineAge, VersionLineNamesEngineChromiumAndPatchLevel) {
   EXPECT_EQ(engineVersionLine(kQt64),
-            "Web engine: Qt WebEngine 6.4.2, Chromium 102.0.5005.177, security patch level Chromium 108.0.5359.94");
-  EXPECT_EQ(engineVersionLine({"6.9.0", "", ""}),
-            "Web engine: Qt WebEngine 6.9.0, Chromium unknown, security patch level Chromium unknown");
+            "Web engine: Qt WebEngine 6.4.2, Chromium 102.0.5005.177, security patch level "
+            "Chromium 108.0.5359.94");
+  EXPECT_EQ(
+      engineVersionLine({"6.9.0", "", ""}),
+      "Web engine: Qt WebEngine 6.9.0, Chromium unknown, security patch level Chromium unknown");
 }
 
 TEST(EngineAge, MakersAreWarnedOnlyAboutOldEngines) {
@@ -96,6 +100,7 @@ TEST(EngineAge, SandboxOffSaysWhy) {
     }
     ASSERT_TRUE(reason);
     EXPECT_NE(reason->find(c.reasonHas), std::string::npos) << *reason;
-    EXPECT_EQ(sandboxOffNotice(*reason), "Web pages run without the web engine's sandbox (" + *reason + ").");
+    EXPECT_EQ(sandboxOffNotice(*reason),
+              "Web pages run without the web engine's sandbox (" + *reason + ").");
   }
 }

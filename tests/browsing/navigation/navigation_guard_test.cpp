@@ -31,7 +31,7 @@ const NavigationContext kClick{true, true, false};        // the user, in the pa
 const NavigationContext kPageScript{true, false, false};  // the page itself
 const NavigationContext kFrameClick{false, true, false};  // the user, inside a frame
 const NavigationContext kFrameLoad{false, false, false};  // a frame the page loads
-const NavigationContext kRedirect{true, false, true};  // server, meta refresh, script in load
+const NavigationContext kRedirect{true, false, true};     // server, meta refresh, script in load
 const NavigationContext kFrameRedirect{false, false, true};
 
 SiteSlot siteAt(std::string url, bool inside = false) {
@@ -85,14 +85,13 @@ TEST(NavigationGuard, OnlyWebAndClickedMailAddressesLeave) {
       {"redirect to the own site", "https://site.test/next", kRedirect, kLetGo, &site},
       {"redirect of a page load nobody started", "https://login.test/sso", kRedirect, kCancel,
        &site},
-      {"redirect of a frame to another site", "https://cdn.test/x", kFrameRedirect, kCancel,
-       &site},
+      {"redirect of a frame to another site", "https://cdn.test/x", kFrameRedirect, kCancel, &site},
       {"redirect of a frame to a data page", "data:text/html,x", kFrameRedirect, kCancel, &site},
       {"redirect to a custom scheme", "someapp://run", kRedirect, kCancel, &site},
       {"redirect to a mail address", "mailto:me@site.test", kRedirect, kCancel, &site},
       {"redirect to the ad server", "https://ib.adnxs.com/x", kRedirect, kCancel, &site},
-      {"mail link with other fields", "mailto:me@site.test?attach=/etc/passwd&subject=Hi",
-       kClick, outside("mailto:me@site.test?subject=Hi"), &site},
+      {"mail link with other fields", "mailto:me@site.test?attach=/etc/passwd&subject=Hi", kClick,
+       outside("mailto:me@site.test?subject=Hi"), &site},
       {"roaming site: foreign frame", "https://ads.test/", kFrameLoad, kLetGo, &roaming},
       {"roaming site: mail link clicked", "mailto:me@site.test?Bcc=x@evil.test", kClick,
        outside("mailto:me@site.test"), &roaming},
@@ -192,8 +191,7 @@ TEST(NavigationGuard, BrowserWithoutSiteLoadsOnlyTheWeb) {
   };
   for (const Case& c : cases) {
     NavigationGuard guard;
-    EXPECT_EQ(guard.decide(c.address, c.context, decideWebOnlyNavigation), c.expected)
-        << c.address;
+    EXPECT_EQ(guard.decide(c.address, c.context, decideWebOnlyNavigation), c.expected) << c.address;
   }
 }
 

@@ -64,11 +64,13 @@ TEST(PageMenu, AccessKeysAreUnique) {
 // Save image and Copy image take only pictures the page got from the web or made itself: a
 // page showing a local file's picture must not get it copied into Downloads.
 TEST(PageMenu, ImagesSavableOnlyFromTheWebOrThePage) {
-  for (const char* address : {"http://127.0.0.1/a.png", "https://site.test/b.jpg", "HTTPS://site.test/c.gif",
-                              "data:image/png;base64,iVBORw0KGgo=", "blob:https://site.test/5d1c-44"})
+  for (const char* address :
+       {"http://127.0.0.1/a.png", "https://site.test/b.jpg", "HTTPS://site.test/c.gif",
+        "data:image/png;base64,iVBORw0KGgo=", "blob:https://site.test/5d1c-44"})
     EXPECT_TRUE(imageSavableFrom(address)) << address;
-  for (const char* address : {"file:///etc/hostname", "FILE:///home/u/.ssh/id_rsa", "qrc:/vantor/decoy.jpg",
-                              "filesystem:https://site.test/temporary/x.png", "ftp://site.test/x.png",
-                              "javascript:alert(1)", "chrome://favicon/", "/etc/hostname", ""})
+  for (const char* address :
+       {"file:///etc/hostname", "FILE:///home/u/.ssh/id_rsa", "qrc:/vantor/decoy.jpg",
+        "filesystem:https://site.test/temporary/x.png", "ftp://site.test/x.png",
+        "javascript:alert(1)", "chrome://favicon/", "/etc/hostname", ""})
     EXPECT_FALSE(imageSavableFrom(address)) << address;
 }

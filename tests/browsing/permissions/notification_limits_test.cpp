@@ -19,10 +19,13 @@ TEST(NotificationRate, AFewPerOriginInAWhile) {
     bool admitted;
   };
   const Step steps[] = {
-      {"https://a.test", 0, true},    {"https://a.test", 10, true},
-      {"https://a.test", 20, true},   {"https://a.test", 30, true},
-      {"https://a.test", 40, true},   {"https://a.test", 50, false},
-      {"https://b.test", 60, true},   // another origin has its own count
+      {"https://a.test", 0, true},
+      {"https://a.test", 10, true},
+      {"https://a.test", 20, true},
+      {"https://a.test", 30, true},
+      {"https://a.test", 40, true},
+      {"https://a.test", 50, false},
+      {"https://b.test", 60, true},  // another origin has its own count
       {"https://a.test", 9999, false},
       {"https://a.test", 10000, true},  // the first one left the window
       {"https://a.test", 10001, false},
@@ -44,8 +47,8 @@ TEST(NotificationCut, KeepsWholeCharacters) {
       {u"", 5, 0},
       {u"short", 5, 5},
       {u"longer", 5, 5},
-      {u"abcd" + pair, 5, 4},         // the pair doesn't fit: dropped whole
-      {u"abc" + pair + u"x", 5, 5},   // the pair fits
+      {u"abcd" + pair, 5, 4},        // the pair doesn't fit: dropped whole
+      {u"abc" + pair + u"x", 5, 5},  // the pair fits
       {pair, 1, 0},
       {std::u16string(600001, u'x'), kNotificationTextLength, kNotificationTextLength},
   };
