@@ -23,8 +23,9 @@ namespace {
 
 // Text-like content: words from a small vocabulary, so it compresses like real settings.
 std::string makeContent(std::size_t size, std::mt19937& rng) {
-  static const char* words[] = {"site", "login", "notes", "vantor", "http://", "connector", "=", "\r\n",
-                                "password", "branding", "title", "0123", "Arial", "YES", "NO"};
+  static const char* words[] = {"site",      "login", "notes", "vantor",   "http://",
+                                "connector", "=",     "\r\n",  "password", "branding",
+                                "title",     "0123",  "Arial", "YES",      "NO"};
   std::string s;
   while (s.size() < size) {
     s += words[rng() % (sizeof words / sizeof *words)];
@@ -43,20 +44,23 @@ double millisSince(Clock::time_point start) {
 int run(int argc, char** argv) {
   // A folder given by the caller is never emptied: it may hold anything.
   const bool ownFolder = argc <= 1;
-  const fs::path dir = ownFolder ? fs::temp_directory_path() / "vantor-archive-bench" : fs::path(argv[1]);
+  const fs::path dir =
+      ownFolder ? fs::temp_directory_path() / "vantor-archive-bench" : fs::path(argv[1]);
   if (!ownFolder && fs::exists(dir) && !(fs::is_directory(dir) && fs::is_empty(dir))) {
     std::fprintf(stderr, "archive_bench: %s is not a new or empty folder\n", argv[1]);
     return 2;
   }
   std::mt19937 rng(42);
   std::vector<std::pair<std::string, std::string>> small;
-  for (int i = 0; i < 100; ++i) small.emplace_back("entry" + std::to_string(i) + ".txt", makeContent(1024, rng));
+  for (int i = 0; i < 100; ++i)
+    small.emplace_back("entry" + std::to_string(i) + ".txt", makeContent(1024, rng));
   const std::string big = makeContent(5 * 1024 * 1024, rng);
 
   if (ownFolder) fs::remove_all(dir);
   fs::create_directories(dir / "small");
   fs::create_directories(dir / "big");
-  for (const auto& [name, content] : small) std::ofstream(dir / "small" / name, std::ios::binary) << content;
+  for (const auto& [name, content] : small)
+    std::ofstream(dir / "small" / name, std::ios::binary) << content;
   std::ofstream(dir / "big" / "big.bin", std::ios::binary) << big;
 
   vantor::archive::ArchiveStore store;

@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -33,6 +33,7 @@
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "notes/notes_tree.h"
+#include "platform/ascii_case.h"
 #include "rtf/rtf_parser.h"
 #include "support/notes_by_lookups.h"
 
@@ -178,7 +179,8 @@ NotesTree treeByScans(const std::string& path) {
   for (auto& category : categoryList(path)) {
     CategoryNode node{category, {}};
     for (const auto& note : scanNotes(path))
-      if (lowerAZ(note.cat) == lowerAZ(category)) node.titles.push_back(note.tit);
+      if (vantor::platform::lowerAscii(note.cat) == vantor::platform::lowerAscii(category))
+        node.titles.push_back(note.tit);
     tree.push_back(std::move(node));
   }
   return tree;
@@ -290,8 +292,10 @@ int main(int argc, char** argv) {
   std::string folder;
   // An option is not a folder name: it would have made a folder named after it.
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-    std::fprintf(help ? stdout : stderr, "usage: notes_bench [FOLDER]   (FOLDER keeps the tables made)\n");
+    const bool help =
+        argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    std::fprintf(help ? stdout : stderr,
+                 "usage: notes_bench [FOLDER]   (FOLDER keeps the tables made)\n");
     return help ? 0 : 2;
   }
   if (argc > 1) {

@@ -26,11 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines != (entry.find("\nComment=") == std::string::npos ? 7u : 8u))
     vantor::fuzzing::fail("a value broke the desktop entry's lines");
   if (entry.find("\nExec=acme\n") == std::string::npos) vantor::fuzzing::fail("Exec changed");
-  if (controlFile(p).find("\n\n") != std::string::npos) vantor::fuzzing::fail("empty line in the control file");
+  if (controlFile(p).find("\n\n") != std::string::npos)
+    vantor::fuzzing::fail("empty line in the control file");
   if (p.componentId.size() < 6 || p.componentId.find('.') == std::string::npos ||
-      p.componentId.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") != std::string::npos)
+      p.componentId.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") !=
+          std::string::npos)
     vantor::fuzzing::fail("not a reverse-DNS id: " + p.componentId);
   const std::string xml = metainfo(p);
-  if (xml.find('<', xml.find("<name>") + 1) != xml.find("</name>")) vantor::fuzzing::fail("markup in the name");
+  if (xml.find('<', xml.find("<name>") + 1) != xml.find("</name>"))
+    vantor::fuzzing::fail("markup in the name");
   return 0;
 }

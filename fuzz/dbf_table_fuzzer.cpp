@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "dbase/dbf_table.h"
+#include "fuzz_support.h"
 #include "notes/notes_store.h"
 
 using namespace vantor::notes;

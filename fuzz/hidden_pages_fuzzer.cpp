@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "browsing/hidden_pages.h"
+#include "browsing/navigation/hidden_pages.h"
 #include "fuzz_support.h"
 
 using namespace vantor::browsing;

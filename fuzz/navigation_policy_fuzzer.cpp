@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "browsing/download_name.h"
-#include "browsing/mail_link.h"
-#include "browsing/navigation_guard.h"
-#include "browsing/navigation_policy.h"
+#include "browsing/navigation/download_name.h"
+#include "browsing/navigation/mail_link.h"
+#include "browsing/navigation/navigation_guard.h"
+#include "browsing/navigation/navigation_policy.h"
 #include "fuzz_support.h"
 
 using namespace vantor::browsing;

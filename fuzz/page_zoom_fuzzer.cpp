@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "browsing/page_zoom.h"
+#include "browsing/page_tools/page_zoom.h"
 #include "fuzz_support.h"
 
 using namespace vantor::browsing;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "browsing/page_permissions.h"
-#include "browsing/permission_store.h"
+#include "browsing/permissions/page_permissions.h"
+#include "browsing/permissions/permission_store.h"
 #include "fuzz_support.h"
 
 using namespace vantor::browsing;

@@ -5,11 +5,12 @@
 set -euo pipefail
 
 # Debian 12 and 13 name a few packages differently (13 has no clang-16 and folds the OpenGL
-# development files into qt6-base-dev).
+# development files into qt6-base-dev). The tree is laid out by clang-format 16, so its
+# format check runs on Debian 12 only (scripts/format.sh).
 release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
 case "$release" in
-  12) clang=16; opengl_dev=libqt6opengl6-dev ;;
-  *) clang=19; opengl_dev= ;;
+  12) clang=16; opengl_dev=libqt6opengl6-dev; formatter=clang-format-16 ;;
+  *) clang=19; opengl_dev=; formatter= ;;
 esac
 
 # Build and run: toolchain, Qt 6 with the web engine, the libraries the core links, and what
@@ -34,7 +35,7 @@ test_pkgs=(
   desktop-file-utils libglib2.0-bin
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   libreoffice-writer-nogui
-  clang-$clang libclang-rt-$clang-dev clang-tidy-$clang
+  clang-$clang libclang-rt-$clang-dev clang-tidy-$clang $formatter
   lintian appstream dpkg-dev
 )
 # Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test

@@ -22,7 +22,7 @@
 #include <QWebEngineView>
 #include <map>
 
-#include "browsing/hidden_view_memory.h"
+#include "browsing/engine/hidden_view_memory.h"
 
 namespace {
 

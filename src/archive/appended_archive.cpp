@@ -1,8 +1,8 @@
 #include "archive/appended_archive.h"
 
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
+#include <optional>
 
 #include "archive/zip_format.h"
 #include "platform/file_io.h"
@@ -38,7 +38,8 @@ std::uint64_t CopyFileBytes(int source, int target, std::uint64_t count,
   std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyBuffer)), '\0');
   std::uint64_t copied = 0;
   while (copied < count) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count - copied, kCopyBuffer));
+    std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - copied, kCopyBuffer));
     long got = platform::readSome(source, buffer.data(), want);
     if (readSizes) readSizes->push_back(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (got <= 0) break;  // the source ended or failed: never wait for bytes that won't come
@@ -76,7 +77,8 @@ int ExtractAppendedArchive(const std::string& source, const std::string& target)
   std::uint64_t b = c;
   if (c < e) {
     unsigned char first[zip::kCentralHeaderSize];
-    if (c + sizeof first > e || !readExactAt(src.get(), first, sizeof first, c)) return kAppendedDamaged;
+    if (c + sizeof first > e || !readExactAt(src.get(), first, sizeof first, c))
+      return kAppendedDamaged;
     b = zip::parseCentralHeader(first).localHeaderOffset;
     if (b > c) return kAppendedDamaged;
   }
@@ -107,10 +109,11 @@ int ExtractAppendedArchive(const std::string& source, const std::string& target)
       if (h.recordSize() > e - pos || h.localHeaderOffset < b) return kAppendedDamaged;
       record.resize(h.recordSize());
       r = reinterpret_cast<unsigned char*>(record.data());
-      if (!readExactAt(src.get(), r + zip::kCentralHeaderSize, h.recordSize() - zip::kCentralHeaderSize,
-                       pos + zip::kCentralHeaderSize))
+      if (!readExactAt(src.get(), r + zip::kCentralHeaderSize,
+                       h.recordSize() - zip::kCentralHeaderSize, pos + zip::kCentralHeaderSize))
         return kAppendedDamaged;
-      zip::set32(r + zip::kCentralLocalOffsetField, static_cast<std::uint32_t>(h.localHeaderOffset - b));
+      zip::set32(r + zip::kCentralLocalOffsetField,
+                 static_cast<std::uint32_t>(h.localHeaderOffset - b));
       platform::writeAll(dst, record);
       pos += h.recordSize();
     }

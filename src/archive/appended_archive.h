@@ -12,10 +12,10 @@ namespace vantor::archive {
 
 enum AppendedArchiveResult : int {
   kAppendedOk = 0,
-  kAppendedNoArchive = -1,      // no end record ends the file (or it carries a comment)
-  kAppendedNoSource = -2,       // no source path was given
-  kAppendedCannotOpen = -3,     // the source can't be opened
-  kAppendedCannotCreate = -4,   // the target can't be created
+  kAppendedNoArchive = -1,     // no end record ends the file (or it carries a comment)
+  kAppendedNoSource = -2,      // no source path was given
+  kAppendedCannotOpen = -3,    // the source can't be opened
+  kAppendedCannotCreate = -4,  // the target can't be created
   // The records contradict the file: it ends before a count or a record is complete, a
   // central directory entry runs past the end record, or the base or an offset lies outside
   // the archive. Nothing is left at the target.

@@ -11,6 +11,7 @@ namespace vantor::archive {
 // std::runtime_error with a message for the user when an input is unusable: the archive
 // has a comment, other data before it, or damaged records; the program already carries an
 // archive.
-void attachArchive(const std::string& program, const std::string& archive, const std::string& output);
+void attachArchive(const std::string& program, const std::string& archive,
+                   const std::string& output);
 
 }  // namespace vantor::archive

@@ -25,7 +25,9 @@ ArchiveError dataCheckError() {
                       "Invalid size or check sum of file or unsupported compression format");
 }
 
-ArchiveError readOnlyError() { return ArchiveError(kErrorReadOnly, "File is open in read-only mode"); }
+ArchiveError readOnlyError() {
+  return ArchiveError(kErrorReadOnly, "File is open in read-only mode");
+}
 
 ArchiveError zip64Error(const std::string& entryName) {
   return ArchiveError(kErrorNeedsZip64,

@@ -8,13 +8,13 @@
 namespace vantor::archive {
 
 enum ArchiveErrorCode : int {
-  kErrorCannotOpen = 2,     // the archive file can't be opened or created
-  kErrorCannotWrite = 5,    // the updated archive can't be written (disk full, no rights)
-  kErrorDataCheck = 8,      // size or CRC-32 check failed, or unsupported method
-  kErrorNotFound = 15,      // no entry matches the name
-  kErrorReadOnly = 32,      // write to an archive opened for reading only
-  kErrorNeedsZip64 = 41,    // the entry or archive would need Zip64 records
-  kErrorNotOpen = 50,       // an operation on a store that has no archive open
+  kErrorCannotOpen = 2,   // the archive file can't be opened or created
+  kErrorCannotWrite = 5,  // the updated archive can't be written (disk full, no rights)
+  kErrorDataCheck = 8,    // size or CRC-32 check failed, or unsupported method
+  kErrorNotFound = 15,    // no entry matches the name
+  kErrorReadOnly = 32,    // write to an archive opened for reading only
+  kErrorNeedsZip64 = 41,  // the entry or archive would need Zip64 records
+  kErrorNotOpen = 50,     // an operation on a store that has no archive open
 };
 
 class ArchiveError : public std::runtime_error {

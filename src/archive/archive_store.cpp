@@ -1,18 +1,19 @@
 #include "archive/archive_store.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "archive/archive_error.h"
 #include "archive/entry_encoding.h"
 #include "archive/file_lock.h"
 #include "archive/zip_codec.h"
 #include "archive/zip_crypto.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/prefault.h"
 
@@ -27,15 +28,6 @@ constexpr std::uint64_t kZip32Limit = 0xFFFFFFFFull;
 // file, and the last one opened is used.
 constexpr int kOpenAttempts = 100;
 
-char foldAtoZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (foldAtoZ(a[i]) != foldAtoZ(b[i])) return false;
-  return true;
-}
-
 // Entry names are stored in the OEM code page. A stored name the ANSI code page has no
 // character for keeps its bytes, so the entry still lists and can still be copied.
 std::string nameFromArchive(const std::string& oem) {
@@ -49,7 +41,8 @@ std::string nameFromArchive(const std::string& oem) {
 // Whether `fd` is still the file at `path`: another store's update may have renamed a new
 // file over it between the open and the lock.
 bool stillAtPath(int fd, const std::string& path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -66,7 +59,9 @@ struct NewEntry {
 
 }  // namespace
 
-bool sameEntryName(std::string_view a, std::string_view b) { return sameNameIgnoringCase(a, b); }
+bool sameEntryName(std::string_view a, std::string_view b) {
+  return platform::equalsIgnoringAsciiCase(a, b);
+}
 
 bool entryNameMatches(std::string_view pattern, std::string_view name) {
   // Iterative wildcard match with one backtrack point for the last '*'.
@@ -75,7 +70,8 @@ bool entryNameMatches(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || foldAtoZ(pattern[p]) == foldAtoZ(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || platform::lowerAscii(pattern[p]) ==
+                                                               platform::lowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
@@ -93,7 +89,8 @@ void ArchiveStore::OpenStore() {
   CloseStore();
   if (sodium_init() < 0) throw ArchiveError(kErrorCannotOpen, "no source of random bytes");
   auto cannotOpen = [this]() {
-    return ArchiveError(kErrorCannotOpen, "Cannot open file \"" + FileName + "\": " + std::strerror(errno));
+    return ArchiveError(kErrorCannotOpen,
+                        "Cannot open file \"" + FileName + "\": " + std::strerror(errno));
   };
   if (FileName.empty()) {
     errno = ENOENT;
@@ -228,10 +225,12 @@ void ArchiveStore::readDirectory() {
 
   std::vector<ArchiveEntry> entries;
   // As many as the end record counts, but no more than the directory's bytes can hold.
-  entries.reserve(std::min<std::size_t>(end.entriesTotal, central.size() / zip::kCentralHeaderSize));
+  entries.reserve(
+      std::min<std::size_t>(end.entriesTotal, central.size() / zip::kCentralHeaderSize));
   const auto* c = reinterpret_cast<const unsigned char*>(central.data());
   for (std::size_t pos = 0; pos < central.size();) {
-    if (central.size() - pos < zip::kCentralHeaderSize || zip::get32(c + pos) != zip::kCentralSignature)
+    if (central.size() - pos < zip::kCentralHeaderSize ||
+        zip::get32(c + pos) != zip::kCentralSignature)
       return;  // cut short or not a record: no entries
     ArchiveEntry e;
     e.header = zip::parseCentralHeader(c + pos);
@@ -253,7 +252,8 @@ void ArchiveStore::readDirectory() {
 void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
   const int fd = fd_.get();
   const ArchiveEntry& first = entries_.front();
-  const std::string storedName = first.centralRecord.substr(zip::kCentralHeaderSize, first.header.nameLength);
+  const std::string storedName =
+      first.centralRecord.substr(zip::kCentralHeaderSize, first.header.nameLength);
   const std::size_t probeSize = zip::kLocalHeaderSize + storedName.size();
 
   auto matchesAt = [&](const unsigned char* p) {
@@ -273,7 +273,8 @@ void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
   // Scan in windows that overlap by one probe, so a header across a window edge is seen.
   constexpr std::size_t kWindow = 1 << 16;
   for (std::uint64_t pos = start; pos + probeSize <= centralStart && !archiveStart;) {
-    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow + probeSize, centralStart - pos));
+    std::size_t len =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kWindow + probeSize, centralStart - pos));
     buf.resize(len);
     if (!readExactAt(fd, buf.data(), len, pos)) break;
     const auto* b = reinterpret_cast<const unsigned char*>(buf.data());
@@ -298,7 +299,7 @@ void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
 
 const ArchiveEntry* ArchiveStore::findEntry(std::string_view name) const {
   for (const auto& e : entries_)
-    if (sameNameIgnoringCase(e.name, name)) return &e;
+    if (platform::equalsIgnoringAsciiCase(e.name, name)) return &e;
   for (const auto& e : entries_)
     if (entryNameMatches(name, e.name)) return &e;
   return nullptr;
@@ -328,7 +329,8 @@ std::pair<std::uint64_t, std::uint64_t> ArchiveStore::dataRange(const ArchiveEnt
       zip::get32(local) != zip::kLocalSignature)
     throw dataCheckError();
   zip::LocalHeader h = zip::parseLocalHeader(local);
-  std::uint64_t dataStart = entry.localOffset + zip::kLocalHeaderSize + h.nameLength + h.extraLength;
+  std::uint64_t dataStart =
+      entry.localOffset + zip::kLocalHeaderSize + h.nameLength + h.extraLength;
   std::uint64_t compressed = entry.header.compressedSize;
   if (dataStart > size || compressed > size - dataStart) throw dataCheckError();
   return {dataStart, compressed};
@@ -442,10 +444,12 @@ std::uint64_t ArchiveStore::localRecordSize(const ArchiveEntry& entry) const {
   const int fd = fd_.get();
   const std::uint64_t size = platform::fileSize(fd);
   unsigned char local[zip::kLocalHeaderSize];
-  if (!readExactAt(fd, local, sizeof local, entry.localOffset) || zip::get32(local) != zip::kLocalSignature)
+  if (!readExactAt(fd, local, sizeof local, entry.localOffset) ||
+      zip::get32(local) != zip::kLocalSignature)
     throw dataCheckError();
   zip::LocalHeader h = zip::parseLocalHeader(local);
-  std::uint64_t length = zip::kLocalHeaderSize + h.nameLength + h.extraLength + entry.header.compressedSize;
+  std::uint64_t length =
+      zip::kLocalHeaderSize + h.nameLength + h.extraLength + entry.header.compressedSize;
   if (entry.header.flags & zip::kFlagDataDescriptor) {
     unsigned char sig[4];
     bool signedDescriptor = readExactAt(fd, sig, 4, entry.localOffset + length) &&
@@ -456,7 +460,8 @@ std::uint64_t ArchiveStore::localRecordSize(const ArchiveEntry& entry) const {
   return length;
 }
 
-void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::string_view>>& items) {
+void ArchiveStore::WriteEntries(
+    const std::vector<std::pair<std::string, std::string_view>>& items) {
   if (!fd_) throw ArchiveError(kErrorNotOpen, "Archive is not open");
   if (readOnly_) throw readOnlyError();
 
@@ -476,8 +481,9 @@ void ArchiveStore::WriteEntries(const std::vector<std::pair<std::string, std::st
     Slot slot{name, nullptr, {}};
     appendNewEntry(name, content, Password, salt, 0, slot.fresh.local, slot.fresh.central);
     salt += kSaltSize;
-    auto same = std::find_if(slots.begin(), slots.end(),
-                             [&](const Slot& s) { return sameNameIgnoringCase(s.name, name); });
+    auto same = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
+      return platform::equalsIgnoringAsciiCase(s.name, name);
+    });
     if (same != slots.end())
       *same = std::move(slot);
     else

@@ -19,10 +19,10 @@
 namespace vantor::archive {
 
 struct ArchiveEntry {
-  std::string name;                // in the ANSI code page
-  zip::CentralHeader header;       // as the central directory records it
-  std::string centralRecord;       // the whole central directory record, name to comment
-  std::uint64_t localOffset = 0;   // where the local header is in the file
+  std::string name;               // in the ANSI code page
+  zip::CentralHeader header;      // as the central directory records it
+  std::string centralRecord;      // the whole central directory record, name to comment
+  std::uint64_t localOffset = 0;  // where the local header is in the file
 };
 
 // Asked for another password when an entry does not decrypt with Password. Returns the
@@ -32,7 +32,7 @@ using PasswordPrompt = std::function<std::optional<std::string>(const std::strin
 class ArchiveStore {
  public:
   std::string FileName;
-  std::string Password;  // bytes in the ANSI code page; empty writes unencrypted entries
+  std::string Password;           // bytes in the ANSI code page; empty writes unencrypted entries
   PasswordPrompt passwordPrompt;  // the default answers Cancel
   // The widest mode the archive file may have: a new file is created with it (less the
   // umask), and an update never leaves the file with more. 0600 for files holding secrets.
@@ -86,8 +86,7 @@ class ArchiveStore {
   std::optional<ZipCipher> cipherFor(const ArchiveEntry& entry, const unsigned char* header);
   // Appends the entry's decrypted data, inflated when stored so, to stream when it passes
   // the size and CRC checks; false (stream unchanged) when it does not.
-  bool appendContent(const ArchiveEntry& entry, const std::string& data,
-                     std::string& stream) const;
+  bool appendContent(const ArchiveEntry& entry, const std::string& data, std::string& stream) const;
   std::uint64_t localRecordSize(const ArchiveEntry& entry) const;
   unsigned newFileMode() const { return maxFileMode & 0777; }
 

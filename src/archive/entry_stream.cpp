@@ -34,8 +34,8 @@ class StoredReader {
       : data_(data), cipher_(cipher), pieces_((data.size + kPiece - 1) / kPiece) {
     const bool ahead = cipher && data.size >= kDecryptAheadFrom;
     // A small entry gets a slot of its own size: a short command then touches fewer pages.
-    const auto slotSize =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, std::max<std::uint64_t>(data.size, 1)));
+    const auto slotSize = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kPiece, std::max<std::uint64_t>(data.size, 1)));
     for (std::size_t i = 0; i < (ahead ? kAheadPieces : 1); ++i)
       slots_.emplace_back(new unsigned char[slotSize]);
     if (ahead) worker_ = std::thread([this] { readAhead(); });

@@ -8,7 +8,8 @@ void put16(std::string& out, std::uint16_t value) {
 }
 
 void put32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
 void set32(unsigned char* p, std::uint32_t value) {

@@ -98,14 +98,16 @@ void oemToAnsiInPlace(char* text, std::size_t size) {
 bool isTextMemo(std::string_view content) {
   const std::size_t n = content.size() < kMemoProbeSize ? content.size() : kMemoProbeSize;
   // Bits of the bytes below 32 that text may hold: tab, LF, CR, 15, 20 and 21.
-  constexpr std::uint32_t kTextControls = 1u << 9 | 1u << 10 | 1u << 13 | 1u << 15 | 1u << 20 | 1u << 21;
+  constexpr std::uint32_t kTextControls =
+      1u << 9 | 1u << 10 | 1u << 13 | 1u << 15 | 1u << 20 | 1u << 21;
   std::size_t i = 0;
   // Eight bytes at a time. A byte's top bit in `low` marks it as below 0x20: its low seven
   // bits plus 0x60 stay below 0x80 and its own top bit is clear (the sums never carry into
   // the next byte). Only the marked bytes, the line breaks and tabs of text, are looked at.
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t word = load8(content.data() + i);
-    for (std::uint64_t low = ~(((word & ~kTops) + 0x60 * kOnes) | word) & kTops; low != 0; low &= low - 1) {
+    for (std::uint64_t low = ~(((word & ~kTops) + 0x60 * kOnes) | word) & kTops; low != 0;
+         low &= low - 1) {
       const auto c = static_cast<unsigned>(word >> (std::countr_zero(low) & ~7)) & 0xff;
       if (!((kTextControls >> c) & 1)) return false;
     }

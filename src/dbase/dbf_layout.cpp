@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dbase/dbf_error.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::notes::dbf {
 namespace {
@@ -62,8 +63,8 @@ FieldDef parseFieldLine(std::string_view line) {
   }
   if (parts.size() < 3 || parts[0].empty() || parts[1].size() != 1) badField(line);
   FieldDef f;
-  for (char c : parts[0].substr(0, 10)) f.name += char(std::toupper(static_cast<unsigned char>(c)));
-  f.type = char(std::toupper(static_cast<unsigned char>(parts[1][0])));
+  for (char c : parts[0].substr(0, 10)) f.name += platform::upperAscii(c);
+  f.type = platform::upperAscii(parts[1][0]);
   auto length = parseNumber(parts[2]);
   auto decimals = parts.size() > 3 ? parseNumber(parts[3]) : std::optional<unsigned>(0);
   if (!length || !decimals) badField(line);
@@ -145,8 +146,8 @@ TableHeader parseTableHeader(std::string_view bytes, const std::string& path) {
     if (bytes[at] == kFieldsEnd) break;
     FieldDef f;
     for (std::size_t i = 0; i < 11 && bytes[at + i] != '\0'; ++i)
-      f.name += char(std::toupper(static_cast<unsigned char>(bytes[at + i])));
-    f.type = char(std::toupper(static_cast<unsigned char>(bytes[at + 11])));
+      f.name += platform::upperAscii(bytes[at + i]);
+    f.type = platform::upperAscii(bytes[at + 11]);
     f.length = static_cast<unsigned char>(bytes[at + 16]);
     f.decimals = static_cast<unsigned char>(bytes[at + 17]);
     f.offset = offset;

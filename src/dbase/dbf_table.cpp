@@ -11,6 +11,7 @@
 
 #include "dbase/dbf_codepage.h"
 #include "dbase/dbf_memo.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::notes {
 namespace fs = std::filesystem;
@@ -20,13 +21,6 @@ namespace {
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr int kMemoLockTries = 11;
 constexpr std::size_t kMemoReadAhead = 64 * 1024;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 fs::path withoutExtension(const std::string& tablePath) {
   return fs::path(tablePath).replace_extension();
@@ -65,7 +59,8 @@ std::string memoPathFor(const std::string& tablePath) {
   std::string wanted = base.filename().string() + ".dbt";
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
-    if (equalsIgnoringCase(name, wanted)) return (base.parent_path() / name).string();
+    if (platform::equalsIgnoringAsciiCase(name, wanted))
+      return (base.parent_path() / name).string();
   }
   std::string tableExt = fs::path(tablePath).extension().string();
   bool upper = std::any_of(tableExt.begin(), tableExt.end(),
@@ -335,7 +330,7 @@ bool TTzDbf::Deleted() const {
 
 std::size_t TTzDbf::fieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < header_.fields.size(); ++i)
-    if (equalsIgnoringCase(header_.fields[i].name, name)) return i;
+    if (platform::equalsIgnoringAsciiCase(header_.fields[i].name, name)) return i;
   throw DbfError(dbferr::kBeyondRange,
                  "Field not found: " + std::string(name) + " " + context(tablePath_, "FIELD"));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "notes/notes_text.h"
+#include "platform/ascii_case.h"
 #include "rtf/rtf_codepage.h"
 #include "rtf/rtf_parser.h"
 
@@ -35,10 +36,11 @@ using FirstNotes = std::unordered_map<NoteKey, FoundNote, NoteKeyHash>;
 FirstNotes firstNotes(TTzDbf& dbf) {
   FirstNotes first;
   for (dbf.Open(); !dbf.Eof(); dbf.Next()) {
-    NoteKey key{lowerAZ(trimRight(dbf.FieldText("cat"))), lowerAZ(trimRight(dbf.FieldText("tit")))};
+    NoteKey key{platform::lowerAscii(trimRight(dbf.FieldText("cat"))),
+                platform::lowerAscii(trimRight(dbf.FieldText("tit")))};
     if (first.contains(key)) continue;
     first.emplace(std::move(key),
-                  FoundNote{dbf.RecNo(), lowerAZ(trimRight(dbf.FieldText("desc")))});
+                  FoundNote{dbf.RecNo(), platform::lowerAscii(trimRight(dbf.FieldText("desc")))});
   }
   return first;
 }
@@ -80,7 +82,7 @@ bool contentHolds(const std::string& content, std::string_view key, std::string&
   } else {
     buffer.assign(content, 0, content.find('\0'));
   }
-  lowerAZInPlace(buffer.data(), buffer.size());
+  platform::lowerAsciiInPlace(buffer.data(), buffer.size());
   return buffer.find(key) != std::string::npos;
 }
 
@@ -92,7 +94,7 @@ struct Candidate {
 
 }  // namespace
 
-std::string searchKey(std::string_view typed) { return lowerAZ(typed); }
+std::string searchKey(std::string_view typed) { return platform::lowerAscii(typed); }
 
 std::string searchedContent(const std::string& content) {
   if (isRtfContent(content)) {
@@ -120,8 +122,8 @@ std::optional<TreeNode> findNote(TTzDbf& dbf, const NotesTree& tree, std::string
   for (; node; node = nextNode(tree, *node)) {
     if (!node->title) continue;
     const std::string& title = tree[node->category].titles[*node->title];
-    const std::string lowerTitle = lowerAZ(title);
-    auto note = first.find(NoteKey{lowerAZ(tree[node->category].text), lowerTitle});
+    const std::string lowerTitle = platform::lowerAscii(title);
+    auto note = first.find(NoteKey{platform::lowerAscii(tree[node->category].text), lowerTitle});
     const std::uint32_t recNo = note == first.end() ? 0 : note->second.recNo;
     const bool matched = lowerTitle.find(key) != std::string::npos ||
                          (recNo && note->second.lowerDesc.find(key) != std::string::npos);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "notes/notes_text.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::notes {
 namespace {
@@ -37,7 +38,8 @@ void putNote(TTzDbf& dbf, const NoteFields& note) {
 // A field matches a text (lower-cased A to Z) when it does with its blanks removed, or as
 // the tree shows it, with only its trailing blanks removed.
 bool fieldMatches(std::string_view field, const std::string& lowerText) {
-  return lowerAZ(trimBoth(field)) == lowerText || lowerAZ(trimRight(field)) == lowerText;
+  return platform::lowerAscii(trimBoth(field)) == lowerText ||
+         platform::lowerAscii(trimRight(field)) == lowerText;
 }
 
 }  // namespace
@@ -85,11 +87,11 @@ std::vector<NoteRecord> scanNotes(const std::string& tablePath, TableAccess acce
 }
 
 std::optional<NoteRecord> LocateNote(TTzDbf& dbf, std::string_view cat, std::string_view tit) {
-  const std::string wantCat = lowerAZ(cat), wantTit = lowerAZ(tit);
+  const std::string wantCat = platform::lowerAscii(cat), wantTit = platform::lowerAscii(tit);
   dbf.Open();
   for (; !dbf.Eof(); dbf.Next()) {
-    if (lowerAZ(trimRight(dbf.FieldText(kCat))) != wantCat) continue;
-    if (lowerAZ(trimRight(dbf.FieldText(kTit))) != wantTit) continue;
+    if (platform::lowerAscii(trimRight(dbf.FieldText(kCat))) != wantCat) continue;
+    if (platform::lowerAscii(trimRight(dbf.FieldText(kTit))) != wantTit) continue;
     return currentNote(dbf);
   }
   dbf.Close();
@@ -211,8 +213,8 @@ ChangeOutcome changeOpenedNote(const std::string& tablePath, const OpenedNote& o
 }
 
 std::size_t deleteNotes(TTzDbf& dbf, std::string_view cat, std::optional<std::string_view> tit) {
-  const std::string wantCat = lowerAZ(cat);
-  const std::string wantTit = tit ? lowerAZ(*tit) : std::string();
+  const std::string wantCat = platform::lowerAscii(cat);
+  const std::string wantTit = tit ? platform::lowerAscii(*tit) : std::string();
   dbf.SetExclusive(true);
   dbf.Open();
   std::size_t marked = 0;

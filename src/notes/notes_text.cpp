@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace vantor::notes {
@@ -90,34 +91,6 @@ std::pair<std::u32string, std::u32string> sortKey(std::string_view text) {
 
 }  // namespace
 
-void lowerAZInPlace(char* text, std::size_t size) {
-  // Eight bytes at a time: a byte's top bit marks it as A to Z when its low seven bits lie in
-  // 'A'..'Z' and its own top bit is clear (bytes 0xC1..0xDA are letters of the code page, not
-  // A to Z). The additions stay inside each byte, so no byte disturbs its neighbour.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kTops = 0x80 * kOnes;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    const std::uint64_t low7 = word & ~kTops;
-    const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
-    const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;
-    const std::uint64_t upper = atLeastA & ~pastZ & ~word & kTops;
-    if (upper == 0) continue;
-    word |= upper >> 2;  // 0x20: the lower-case letter
-    std::memcpy(text + i, &word, 8);
-  }
-  for (; i < size; ++i)
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
-}
-
-std::string lowerAZ(std::string_view text) {
-  std::string out(text);
-  lowerAZInPlace(out.data(), out.size());
-  return out;
-}
-
 std::string_view trimRight(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
@@ -153,11 +126,11 @@ bool isRtfContent(std::string_view content) {
   // content text: searching the bytes before the first NUL gives the same answer without
   // copying the content twice.
   content = content.substr(0, content.find('\0'));
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t at = content.find('{'); at != std::string_view::npos && content.size() - at >= 5;
        at = content.find('{', at + 1)) {
-    if (content[at + 1] == '\\' && lower(content[at + 2]) == 'r' && lower(content[at + 3]) == 't' &&
-        lower(content[at + 4]) == 'f')
+    if (content[at + 1] == '\\' && platform::lowerAscii(content[at + 2]) == 'r' &&
+        platform::lowerAscii(content[at + 3]) == 't' &&
+        platform::lowerAscii(content[at + 4]) == 'f')
       return true;
   }
   return false;

@@ -1,6 +1,6 @@
 #pragma once
-// Text rules of the Jotlets windows: the A-to-Z-only lower-casing used to match notes,
-// blank trimming, a note's content text, the RTF test and the order of the category list.
+// Text rules of the Jotlets windows: blank trimming, a note's content text, the RTF test and
+// the order of the category list (notes match by platform/ascii_case.h).
 // All text is ANSI bytes.
 
 #include <string>
@@ -8,10 +8,6 @@
 #include <vector>
 
 namespace vantor::notes {
-
-// Lower-cases A to Z only; every other byte stays as it is (so É and é stay different).
-std::string lowerAZ(std::string_view text);
-void lowerAZInPlace(char* text, std::size_t size);
 
 // Blanks here are spaces and control characters, as the table pads fields with blanks.
 std::string_view trimRight(std::string_view text);

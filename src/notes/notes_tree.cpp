@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "notes/notes_text.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::notes {
 
@@ -13,11 +14,11 @@ NotesTree buildNotesTree(const std::vector<NoteRecord>& inTableOrder) {
   std::unordered_map<std::string, std::vector<std::string>> titlesOf;
   for (const NoteRecord& note : inTableOrder) {
     categories.push_back(note.cat);
-    titlesOf[lowerAZ(note.cat)].push_back(note.tit);
+    titlesOf[platform::lowerAscii(note.cat)].push_back(note.tit);
   }
   NotesTree tree;
   for (std::string& category : sortedCategories(categories)) {
-    auto titles = titlesOf.find(lowerAZ(category));
+    auto titles = titlesOf.find(platform::lowerAscii(category));
     CategoryNode node{std::move(category), {}};
     // Categories that differ only in a letter beyond A to Z share one node; only the notes
     // of the spelling kept match it.

@@ -1,7 +1,7 @@
 #include "platform/codepage.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -38,8 +38,8 @@ class IconvCache {
         continue;
       }
       std::size_t offset = text.size() - inLeft;
-      throw CodepageError("character at byte " + std::to_string(offset) + " cannot be converted from " +
-                              from + " to " + to,
+      throw CodepageError("character at byte " + std::to_string(offset) +
+                              " cannot be converted from " + from + " to " + to,
                           offset);
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
@@ -53,7 +53,8 @@ class IconvCache {
     if (it != map_.end()) return it->second;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("code page conversion not available: ") + from + " to " + to);
+      throw std::runtime_error(std::string("code page conversion not available: ") + from + " to " +
+                               to);
     map_.emplace(std::move(key), cd);
     return cd;
   }

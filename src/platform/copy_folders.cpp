@@ -13,8 +13,9 @@ namespace vantor::platform {
 namespace {
 
 bool within(const std::string& folder, const std::string& root) {
-  return folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
-                            folder[root.size()] == '/');
+  return folder == root ||
+         (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
+          folder[root.size()] == '/');
 }
 
 std::string xdgFolder(const char* name, const char* underHome) {
@@ -36,7 +37,8 @@ CopyFolders copyFolders(const CopyPlace& place) {
   if (!isSystemFolder(place.programFolder) && place.folderOwner == place.user &&
       folderDistrustReason(place.folderOwner, place.folderMode, place.user).empty())
     return {false, place.programFolder, {}};
-  return {true, place.dataHome + "/vantor/" + place.copyName, place.cacheHome + "/vantor/" + place.copyName};
+  return {true, place.dataHome + "/vantor/" + place.copyName,
+          place.cacheHome + "/vantor/" + place.copyName};
 }
 
 CopyPlace thisCopyPlace() {
@@ -47,7 +49,8 @@ CopyPlace thisCopyPlace() {
   struct stat st {};
   // A folder that can't be examined is taken as someone else's: the copy then writes only
   // into the user's own folders.
-  place.folderOwner = ::stat(place.programFolder.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  place.folderOwner =
+      ::stat(place.programFolder.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
   place.folderMode = st.st_mode;
   place.user = ::getuid();
   place.dataHome = xdgFolder("XDG_DATA_HOME", "/.local/share");

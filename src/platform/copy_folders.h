@@ -14,10 +14,10 @@ namespace vantor::platform {
 struct CopyPlace {
   std::string programFolder;  // the folder that holds the executable
   uid_t folderOwner = 0;
-  uid_t user = 0;             // who runs it
-  std::string copyName;       // the executable's file name
-  std::string dataHome;       // $XDG_DATA_HOME, or ~/.local/share
-  std::string cacheHome;      // $XDG_CACHE_HOME, or ~/.cache
+  uid_t user = 0;                      // who runs it
+  std::string copyName;                // the executable's file name
+  std::string dataHome;                // $XDG_DATA_HOME, or ~/.local/share
+  std::string cacheHome;               // $XDG_CACHE_HOME, or ~/.cache
   mode_t folderMode = S_IFDIR | 0755;  // of programFolder
 };
 

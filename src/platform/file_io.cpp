@@ -1,13 +1,13 @@
 #include "platform/file_io.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
 #include <vector>
 
 #include "platform/prefault.h"
@@ -184,7 +184,8 @@ void removeAbandonedFiles(const std::string& target) {
   while (const dirent* item = ::readdir(folder)) {
     const std::string_view name = item->d_name;
     if (name.size() != nameLength || name.substr(0, prefix.size()) != prefix) continue;
-    UniqueFd fd(::openat(::dirfd(folder), item->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(
+        ::openat(::dirfd(folder), item->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < aMinuteAgo &&
         lockWhole(fd.get()))

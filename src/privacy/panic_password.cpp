@@ -49,8 +49,9 @@ std::optional<PanicPassword> PanicPassword::readFile(const std::string& path) {
   // A password file is a line or a few; anything over a mebibyte is not one.
   std::string text;
   if (!platform::readToEnd(fd.get(), text, 1024 * 1024))
-    throw PanicPasswordError("Cannot read file \"" + path + "\". " +
-                             (errno == EFBIG ? std::string("The file is too large.") : errorText(errno)));
+    throw PanicPasswordError(
+        "Cannot read file \"" + path + "\". " +
+        (errno == EFBIG ? std::string("The file is too large.") : errorText(errno)));
   std::string value = trimmed(text);
   const bool hashed = value.compare(0, kHashPrefix.size(), kHashPrefix) == 0;
   return PanicPassword(std::move(value), hashed);

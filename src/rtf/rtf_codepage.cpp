@@ -1,13 +1,13 @@
 #include "rtf/rtf_codepage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace vantor::notes {
@@ -67,11 +67,17 @@ char16_t decodeUnit(int codepage, std::string bytes) {
 }  // namespace
 
 SymbolFont symbolFontOf(std::string_view fontName) {
-  std::string name(fontName);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = platform::lowerAscii(fontName);
   if (name == "symbol" || name == "opensymbol") return SymbolFont::Symbol;
   if (name == "wingdings") return SymbolFont::Wingdings;
+  return SymbolFont::None;
+}
+
+SymbolFont symbolFontOfEntry(std::string_view fontName, int charset, int cpg) {
+  if (cpg >= 0 && cpg != 42) return SymbolFont::None;  // 42: the symbol "code page"
+  const SymbolFont named = symbolFontOf(fontName);
+  if (charset == 2 || cpg == 42) return named == SymbolFont::None ? SymbolFont::Other : named;
+  if (charset < 0 || charset == 1) return named;
   return SymbolFont::None;
 }
 
@@ -130,9 +136,14 @@ char16_t symbolFontChar(SymbolFont font, unsigned char byte) {
       0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2717, 0x2713,
       0x2612, 0x2611, 0xFFFD,
   };
-  if (font == SymbolFont::Symbol) return kSymbol[byte];
-  if (font == SymbolFont::Wingdings) return byte == 0x20 ? u' ' : kWingdings[byte];
-  return byte;
+  const char16_t* table = font == SymbolFont::Symbol      ? kSymbol
+                          : font == SymbolFont::Wingdings ? kWingdings
+                                                          : nullptr;
+  if (byte == 0x20) return u' ';
+  if (byte < 0x20) return u'\uFFFD';
+  if (table && table[byte] != 0xFFFD) return table[byte];
+  if (font == SymbolFont::None) return byte;
+  return static_cast<char16_t>(0xF000 + byte);
 }
 
 bool isDoubleByte(int codepage) {
@@ -225,9 +236,7 @@ int charsetCodepage(int charset) {
 }
 
 std::optional<int> ansiCodepageNumber() {
-  std::string name = platform::ansiCodepage();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string name = platform::upperAscii(platform::ansiCodepage());
   auto numberAfter = [&](const std::string& prefix) -> std::optional<int> {
     if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
         name.size() > prefix.size() + 5)

@@ -23,11 +23,19 @@ char16_t doubleByteChar(int codepage, unsigned char lead, unsigned char trail);
 // A byte that is no lead byte in a double-byte code page (ASCII, half-width katakana).
 char16_t singleByteChar(int codepage, unsigned char byte);
 
-// Fonts whose bytes are pictures, not letters of a code page.
-enum class SymbolFont { None, Symbol, Wingdings };
+// Fonts whose bytes are pictures, not letters of a code page: Symbol and Wingdings by name,
+// Other for a symbol font (\fcharset2) of another name, whose pictures are unknown.
+enum class SymbolFont { None, Symbol, Wingdings, Other };
+// The symbol font a font's name makes it (Symbol, OpenSymbol, Wingdings); None otherwise.
 SymbolFont symbolFontOf(std::string_view fontName);
-// The Unicode character a symbol font's byte shows (U+FFFD for bytes without one). Text in
-// such a font also arrives as U+F020..U+F0FF, the byte in the private-use area.
+// Whether a font table entry is a symbol font. Only \fcharset2, or the name of a symbol font
+// with no charset (or \fcharset1, "the default") makes it one; a text charset or a \cpg of a
+// text code page says the font holds letters, whatever its name. charset and cpg are -1 when
+// the entry gives none.
+SymbolFont symbolFontOfEntry(std::string_view fontName, int charset, int cpg);
+// The Unicode character a symbol font's byte shows. A byte the font's table has no character
+// for stays the byte in the private-use area (U+F0hh), as symbol fonts number their glyphs.
+// Text in such a font also arrives as U+F020..U+F0FF, the byte in the private-use area.
 char16_t symbolFontChar(SymbolFont font, unsigned char byte);
 
 // The table of the ANSI build setting (the default of documents that name no code page).

@@ -34,6 +34,8 @@ struct RtfParagraphFormat {
   int leftIndent = 0, rightIndent = 0, firstIndent = 0;
   int spaceBefore = 0, spaceAfter = 0;
   bool horizontalRule = false;  // an empty paragraph with a bottom border
+  int list = 0;                 // \ls: the list override the paragraph numbers in; 0: none
+  int listLevel = 0;            // \ilvl: its level, 0..8
   bool operator==(const RtfParagraphFormat&) const = default;
 };
 

@@ -1,11 +1,13 @@
 #include "rtf/rtf_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "rtf/rtf_codepage.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_words.h"
@@ -32,7 +34,14 @@ enum class Dest : std::uint8_t {
   UnicodeAlternative,  // \upr: its ANSI text is dropped, its {\*\ud ...} group is shown
   Numbering,           // \pn: how a Word 6/95 paragraph's label is made
   NumberingText,       // \pntxtb, \pntxta: the text before and after its number
+  ListText,            // \listtext, \pntext: a paragraph's label as its writer stored it
+  ListTable,           // \listtable and the lists and levels in it
+  LevelText,           // \leveltext: a level's label, its placeholders and its length
+  ListOverrideTable,   // \listoverridetable: which list each \ls number stands for
 };
+
+constexpr int kListLevels = 9;
+constexpr std::size_t kMaxLabel = 32;  // characters of a label kept
 
 enum class NumberStyle : std::uint8_t {
   Bullet,
@@ -54,6 +63,25 @@ std::u16string romanOf(int n, bool upper) {
       for (const char* l = letters; *l; ++l)
         out += static_cast<char16_t>(upper ? *l - 'a' + 'A' : *l);
   return out;
+}
+
+// The number style of a Word 97+ level's \levelnfc.
+NumberStyle styleOfLevel(int numberFormat) {
+  switch (numberFormat) {
+    case 1:
+      return NumberStyle::UpperRoman;
+    case 2:
+      return NumberStyle::LowerRoman;
+    case 3:
+      return NumberStyle::UpperLetter;
+    case 4:
+      return NumberStyle::LowerLetter;
+    case 23:
+    case 255:
+      return NumberStyle::None;
+    default:
+      return NumberStyle::Decimal;
+  }
 }
 
 // A Word 6/95 paragraph number in its style (letters go a..z, aa..zz, ...).
@@ -101,6 +129,19 @@ struct Font {
   SymbolFont symbol = SymbolFont::None;
 };
 
+// One level of a Word 97+ list (\listlevel): how its number is written and its label's text.
+// The text is \leveltext's as read: a character, or 0x10000 + a byte written as \'hh (the
+// length first, then \'00..\'08 for the numbers of levels 1 to 9, the rest as they are).
+struct ListLevel {
+  int numberFormat = 0;  // \levelnfc: 0 1, 1 I, 2 i, 3 A, 4 a, 22 01, 23 bullet, 255 none
+  int startAt = 1;
+  int follow = 0;  // \levelfollow: 0 a tab after the label, 1 a space, 2 nothing
+  int font = -1;
+  std::vector<std::uint32_t> text;
+};
+using ListLevels = std::vector<ListLevel>;
+constexpr std::uint32_t kLevelByte = 0x10000;
+
 struct Style {
   CharState chars;
   RtfParagraphFormat para;
@@ -132,18 +173,11 @@ std::string utf8Of(std::u16string_view text) {
   return out;
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The named styles of the note editor's style sheet. A style of one of these names that
 // brings no formatting of its own gets the editor's look for it.
 void applyEditorStyle(std::string_view name, Style& style) {
   if (!(style.chars == CharState{}) || !(style.para == RtfParagraphFormat{})) return;
-  std::string key = lowerAscii(name);
+  std::string key = platform::lowerAscii(name);
   CharState& c = style.chars;
   auto look = [&](bool bold, bool italic, bool underline, RtfColor color) {
     c.font = kEditorFont;
@@ -239,6 +273,12 @@ class Parser {
     bool endsPicture = dest == Dest::Picture && stack_.size() == pictureDepth_;
     bool endsInstruction = dest == Dest::FieldInstruction && stack_.size() == instructionDepth_;
     bool endsNumbering = dest == Dest::Numbering && stack_.size() == numberingDepth_;
+    if (dest == Dest::ListTable || dest == Dest::LevelText) endListTableGroup();
+    if (dest == Dest::ListOverrideTable && stack_.size() == overrideDepth_) {
+      if (overrideList_ > 0 && overrides_.size() < kMaxTableEntries)
+        overrides_[overrideList_] = overrideListId_;
+      overrideDepth_ = 0;
+    }
     stack_.pop_back();
     if (endsNumbering) endNumbering();
     if (endsPicture) emitPicture();  // with the format around the picture's group
@@ -265,9 +305,16 @@ class Parser {
         if (n < token.text.size()) text(token.text.substr(n));
         return;
       }
-      --skipCount_;
-      if (token.kind == RtfTokenKind::Word && token.text == "bin") tokens_.binary(token.param);
-      return;
+      // A control word that is no character (\tab, \par, a format) was not written as the
+      // stand-in: it ends the skipping and counts as itself, so "\u8226\tab First" keeps
+      // its tab. \bin data and words that stand for a character are stand-ins.
+      if (token.kind != RtfTokenKind::Word || token.text == "bin" ||
+          lookupRtfWord(token.text).word == RtfWord::SpecialChar) {
+        --skipCount_;
+        if (token.kind == RtfTokenKind::Word && token.text == "bin") tokens_.binary(token.param);
+        return;
+      }
+      skipCount_ = 0;
     }
     switch (token.kind) {
       case RtfTokenKind::Word:
@@ -351,6 +398,15 @@ class Parser {
     if (g.dest == Dest::Numbering || g.dest == Dest::NumberingText)
       return numberingWord(info, token);
     switch (g.dest) {
+      case Dest::ListTable:
+      case Dest::LevelText:
+        return listTableWord(info.word, token);
+      case Dest::ListOverrideTable:
+        return overrideTableWord(info.word, token);
+      case Dest::ListText:
+        if (info.word == RtfWord::Tab) return character(u'\t');
+        if (info.word == RtfWord::SpecialChar) return character(info.character);
+        return formatWord(info, token);
       case Dest::FontTable:
         return fontTableWord(info.word, token);
       case Dest::ColorTable:
@@ -443,7 +499,17 @@ class Parser {
         g.dest = Dest::UnicodeAlternative;
         return;
       case RtfWord::NumberingText:
-        labelStored_ = true;  // the writer stored the label: it is shown as text
+      case RtfWord::ListText:
+        // The label as the writer stored it: shown unless the paragraph's list gives one.
+        g.dest = Dest::ListText;
+        labelStored_ = true;
+        storedLabel_.clear();
+        return;
+      case RtfWord::ListTable:
+        g.dest = Dest::ListTable;
+        return;
+      case RtfWord::ListOverrideTable:
+        g.dest = Dest::ListOverrideTable;
         return;
       case RtfWord::Numbering:
         if (numberingDepth_ != 0) return;
@@ -572,6 +638,12 @@ class Parser {
       case RtfWord::BorderBottom:
         p.horizontalRule = true;
         return;
+      case RtfWord::ParagraphList:
+        p.list = clampInt(token.param, 0, 0x7FFF);
+        return;
+      case RtfWord::ParagraphListLevel:
+        p.listLevel = clampInt(token.param, 0, kListLevels - 1);
+        return;
       default:
         return;
     }
@@ -631,8 +703,148 @@ class Parser {
     label += numberAfter_;
     numberedParagraph_ = paragraphs_;
     if (label.empty()) return;
-    for (char16_t c : label) character(c);
-    character(u'\t');
+    pnLabel_ = label + u'\t';
+  }
+
+  // The list table: lists of levels, committed when their groups end.
+  void listTableWord(RtfWord word, const RtfToken& token) {
+    Group& g = top();
+    const int value = clampInt(token.param, -0x7FFF, 0x7FFF);
+    switch (word) {
+      case RtfWord::List:
+        listDepth_ = stack_.size();
+        levels_.clear();
+        listId_ = 0;
+        return;
+      case RtfWord::ListLevelDef:
+        if (listDepth_ == 0) return;
+        levelDepth_ = stack_.size();
+        level_ = ListLevel{};
+        return;
+      case RtfWord::ListId:
+        if (listDepth_ != 0) listId_ = value;
+        return;
+      case RtfWord::LevelNumberFormat:
+        level_.numberFormat = value;
+        return;
+      case RtfWord::LevelStartAt:
+        level_.startAt = std::clamp(value, 0, 3999);
+        return;
+      case RtfWord::LevelFollow:
+        level_.follow = value;
+        return;
+      case RtfWord::Font:
+        level_.font = std::max(value, 0);
+        return;
+      case RtfWord::LevelText:
+        if (levelDepth_ == 0) return;
+        g.dest = Dest::LevelText;
+        level_.text.clear();
+        return;
+      default:
+        return;
+    }
+  }
+
+  // Called before a group of the list table ends.
+  void endListTableGroup() {
+    if (levelDepth_ != 0 && stack_.size() == levelDepth_) {
+      if (levels_.size() < kListLevels) levels_.push_back(level_);
+      levelDepth_ = 0;
+    }
+    if (listDepth_ != 0 && stack_.size() == listDepth_) {
+      if (lists_.size() < kMaxTableEntries || lists_.count(listId_)) lists_[listId_] = levels_;
+      listDepth_ = 0;
+      levelDepth_ = 0;
+    }
+  }
+
+  void overrideTableWord(RtfWord word, const RtfToken& token) {
+    switch (word) {
+      case RtfWord::ListOverrideEntry:
+        overrideDepth_ = stack_.size();
+        overrideList_ = 0;
+        overrideListId_ = 0;
+        return;
+      case RtfWord::ListId:
+        overrideListId_ = clampInt(token.param, -0x7FFF, 0x7FFF);
+        return;
+      case RtfWord::ParagraphList:
+        overrideList_ = clampInt(token.param, 0, 0x7FFF);
+        return;
+      default:
+        return;
+    }
+  }
+
+  // The label of the current paragraph: from its list when it names one the document
+  // defines (the stored \listtext is then only for readers without lists), else the label
+  // as stored, else the one a Word 6/95 \pn makes.
+  std::u16string paragraphLabel() {
+    const RtfParagraphFormat& p = top().para;
+    if (p.list > 0)
+      if (auto o = overrides_.find(p.list); o != overrides_.end())
+        if (auto l = lists_.find(o->second); l != lists_.end() && !l->second.empty())
+          return listLabel(p.list, l->second,
+                           std::min<std::size_t>(p.listLevel, l->second.size() - 1));
+    if (labelStored_) return storedLabel_;
+    return pnLabel_;
+  }
+
+  std::u16string listLabel(int list, const ListLevels& levels, std::size_t level) {
+    std::array<int, kListLevels>& counters = counters_[list];
+    const ListLevel& l = levels[level];
+    counters[level] = counters[level] == 0 ? std::max(l.startAt, 1) : counters[level] + 1;
+    for (std::size_t deeper = level + 1; deeper < counters.size(); ++deeper) counters[deeper] = 0;
+    std::u16string label;
+    if (l.text.empty()) return label;
+    const std::size_t length = std::min<std::size_t>(l.text[0] & 0xFFFF, l.text.size() - 1);
+    const SymbolFont levelSymbol = symbolFontOfNumber(l.font);
+    for (std::size_t i = 1; i <= length && label.size() < kMaxLabel; ++i) {
+      const std::uint32_t unit = l.text[i];
+      if (unit >= kLevelByte && unit - kLevelByte < kListLevels) {
+        const std::size_t of = unit - kLevelByte;
+        if (of >= levels.size()) continue;
+        const int n = counters[of] == 0 ? std::max(levels[of].startAt, 1) : counters[of];
+        const NumberStyle style = styleOfLevel(levels[of].numberFormat);
+        if (levels[of].numberFormat == 22 && n < 10) label += u'0';
+        label += numberText(n, style);
+      } else if (unit >= kLevelByte) {
+        const auto byte = static_cast<unsigned char>(unit - kLevelByte);
+        label += levelSymbol != SymbolFont::None ? symbolFontChar(levelSymbol, byte)
+                                                 : tableOf(codepageOfNumber(l.font))[byte];
+      } else if (unit >= 0xF020 && unit <= 0xF0FF) {
+        // A symbol font's character in the private-use area; Symbol's when the level names
+        // no symbol font (the bullets Word writes are Symbol's).
+        label += symbolFontChar(levelSymbol != SymbolFont::None ? levelSymbol : SymbolFont::Symbol,
+                                static_cast<unsigned char>(unit - 0xF000));
+      } else {
+        label += static_cast<char16_t>(unit);
+      }
+    }
+    if (!label.empty()) label += l.follow == 0 ? u'\t' : u' ';
+    return label;
+  }
+
+  SymbolFont symbolFontOfNumber(int number) const {
+    auto it = fonts_.find(number);
+    return it == fonts_.end() ? SymbolFont::None : it->second.symbol;
+  }
+
+  int codepageOfNumber(int number) const {
+    auto it = fonts_.find(number);
+    return it == fonts_.end() || it->second.codepage == 0 ? documentCodepage_ : it->second.codepage;
+  }
+
+  // Before the first content of a paragraph: its label, if it has one.
+  void beginContent() {
+    if (labelDone_ || paragraphHasContent_ || top().dest != Dest::Body) return;
+    labelDone_ = true;
+    std::u16string label = paragraphLabel();
+    if (label.empty()) return;
+    startRun();
+    run_ += label;
+    paragraphHasContent_ = true;
   }
 
   void fontTableWord(RtfWord word, const RtfToken& token) {
@@ -640,8 +852,13 @@ class Parser {
       if (!fontName_.empty()) commitFont();
       fontNumber_ = clampInt(token.param, 0, 0x7FFF);
       fontCodepage_ = 0;
+      fontCharset_ = fontCpg_ = -1;
     } else if (word == RtfWord::FontCharset) {
-      fontCodepage_ = charsetCodepage(clampInt(token.param, 0, 0xFFFF));
+      fontCharset_ = clampInt(token.param, 0, 0xFFFF);
+      if (fontCpg_ < 0) fontCodepage_ = charsetCodepage(fontCharset_);
+    } else if (word == RtfWord::FontCodepage) {
+      fontCpg_ = clampInt(token.param, 0, 0xFFFF);
+      if (codepageTable(fontCpg_) || isDoubleByte(fontCpg_)) fontCodepage_ = fontCpg_;
     }
   }
 
@@ -694,6 +911,7 @@ class Parser {
   void text(std::string_view bytes) {
     switch (top().dest) {
       case Dest::Body: {
+        beginContent();
         startRun();
         std::size_t before = run_.size();
         const ByteDecoder d = decoder();
@@ -740,13 +958,21 @@ class Parser {
           if (c == ';') commitColor();
         return;
       case Dest::FieldInstruction:
-      case Dest::NumberingText: {
+      case Dest::NumberingText:
+      case Dest::ListText: {
         const ByteDecoder d = decoder();
         for (unsigned char b : bytes)
-          if (b >= 0x20)
+          if (b == '\t')
+            character(u'\t');
+          else if (b >= 0x20)
             if (auto c = decodeByte(d, b)) character(*c);
         return;
       }
+      case Dest::LevelText:
+        for (unsigned char b : bytes)
+          if (b >= 0x20 && level_.text.size() < kMaxLabel + 1)
+            level_.text.push_back(b < 0x80 ? b : kLevelByte + b);
+        return;
       case Dest::Picture:
         for (char c : bytes) pictureNibble(c);
         return;
@@ -756,7 +982,11 @@ class Parser {
   }
 
   void hexByte(unsigned char b) {
-    if (top().dest == Dest::Body || top().dest == Dest::FontTable ||
+    if (top().dest == Dest::LevelText) {
+      if (level_.text.size() < kMaxLabel + 1) level_.text.push_back(kLevelByte + b);
+      return;
+    }
+    if (top().dest == Dest::Body || top().dest == Dest::ListText || top().dest == Dest::FontTable ||
         top().dest == Dest::StyleEntry || top().dest == Dest::FieldInstruction ||
         top().dest == Dest::NumberingText)
       if (auto c = decodeByte(decoder(), b)) character(*c);
@@ -780,9 +1010,16 @@ class Parser {
   void character(char16_t c) {
     switch (top().dest) {
       case Dest::Body:
+        beginContent();
         startRun();
         run_ += c;
         paragraphHasContent_ = true;
+        return;
+      case Dest::ListText:
+        if (storedLabel_.size() < kMaxLabel) storedLabel_ += c;
+        return;
+      case Dest::LevelText:
+        if (level_.text.size() < kMaxLabel + 1) level_.text.push_back(c);
         return;
       case Dest::FontTable:
         fontName_ += c;
@@ -901,12 +1138,17 @@ class Parser {
   }
 
   void endParagraph() {
+    // An empty paragraph of a list still takes its number.
+    if (top().dest == Dest::Body) beginContent();
     flushText();
     RtfParagraphFormat format = top().para;
     format.horizontalRule = format.horizontalRule && !paragraphHasContent_;
     sink_.endParagraph(format);
     paragraphHasContent_ = false;
     labelStored_ = false;
+    labelDone_ = false;
+    storedLabel_.clear();
+    pnLabel_.clear();
     ++paragraphs_;
   }
 
@@ -919,6 +1161,7 @@ class Parser {
     std::int64_t h = p.heightGoal > 0 ? p.heightGoal : p.height * 15;
     RtfPicture picture{*p.kind, p.data, clampInt(w * p.scaleX / 100, 0, kMaxTwips),
                        clampInt(h * p.scaleY / 100, 0, kMaxTwips)};
+    beginContent();
     flushText();
     sink_.picture(picture, formatOf(top().chars));
     paragraphHasContent_ = true;
@@ -930,7 +1173,8 @@ class Parser {
   int linkOf(std::u16string_view instruction) {
     std::string text = utf8Of(instruction);
     std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos || lowerAscii(text.substr(at, 9)) != "hyperlink") return 0;
+    if (at == std::string::npos || platform::lowerAscii(text.substr(at, 9)) != "hyperlink")
+      return 0;
     at += 9;
     // Arguments are quoted (with \\ and \" inside) or end at a blank.
     auto argument = [&]() {
@@ -978,7 +1222,7 @@ class Parser {
     if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
       fonts_[fontNumber_] = Font{utf8Of(fontName_), fontCodepage_, SymbolFont::None};
     if (auto it = fonts_.find(fontNumber_); it != fonts_.end())
-      it->second.symbol = symbolFontOf(it->second.name);
+      it->second.symbol = symbolFontOfEntry(it->second.name, fontCharset_, fontCpg_);
     fontName_.clear();
   }
 
@@ -1037,6 +1281,19 @@ class Parser {
   std::u16string numberBefore_, numberAfter_;
   bool numberTextAfter_ = false;
   bool labelStored_ = false;
+  bool labelDone_ = false;      // the current paragraph's label is out (or it has none)
+  std::u16string storedLabel_;  // \listtext or \pntext of the current paragraph
+  std::u16string pnLabel_;      // the label a Word 6/95 \pn makes for it
+
+  std::map<int, ListLevels> lists_;                       // by \listid
+  std::map<int, int> overrides_;                          // \ls number -> \listid
+  std::map<int, std::array<int, kListLevels>> counters_;  // by \ls: each level's number
+  ListLevels levels_;
+  ListLevel level_;
+  int listId_ = 0;
+  std::size_t listDepth_ = 0, levelDepth_ = 0;
+  std::size_t overrideDepth_ = 0;
+  int overrideList_ = 0, overrideListId_ = 0;
   std::size_t numberedParagraph_ = SIZE_MAX;  // index of the last paragraph numbered
 
   const ByteTable* documentTable_ = nullptr;
@@ -1048,6 +1305,7 @@ class Parser {
   std::map<std::pair<bool, int>, Style> styles_;
 
   int fontNumber_ = 0, fontCodepage_ = 0;
+  int fontCharset_ = -1, fontCpg_ = -1;
   std::u16string fontName_;
   std::uint8_t red_ = 0, green_ = 0, blue_ = 0;
   bool colorGiven_ = false;

@@ -21,6 +21,7 @@ enum class RtfWord {
   StyleSheet,
   Font,
   FontCharset,
+  FontCodepage,  // \cpg
   Red,
   Green,
   Blue,
@@ -90,6 +91,20 @@ enum class RtfWord {
   NumberingFont,
   NumberingBefore,  // \pntxtb
   NumberingAfter,   // \pntxta
+  // Word 97+ lists: the list table, its overrides and a paragraph's list and level
+  ListText,           // \listtext: the label as stored
+  ListTable,          // \listtable
+  List,               // \list
+  ListLevelDef,       // \listlevel
+  LevelNumberFormat,  // \levelnfc, \levelnfcn
+  LevelStartAt,
+  LevelFollow,
+  LevelText,
+  ListId,
+  ListOverrideTable,
+  ListOverrideEntry,   // \listoverride
+  ParagraphList,       // \ls
+  ParagraphListLevel,  // \ilvl
   // footnotes, Unicode alternatives
   FootnoteMark,
   Footnote,

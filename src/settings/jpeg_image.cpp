@@ -48,12 +48,13 @@ void decodeJpegInto(std::string_view bytes, std::string_view name, PixelLayout l
                    " pixels is beyond what the program shows");
 
   const PixelPlace to = place(width, height);
-  if (!to.pixels) fail(name, "there is not enough memory for its " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels");
+  if (!to.pixels)
+    fail(name, "there is not enough memory for its " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels");
   // The decoder fills the fourth byte of TJPF_BGRX/XRGB with 0xff: exactly a 0xffRRGGBB value.
-  const int format = layout == PixelLayout::Rgb ? TJPF_RGB
+  const int format = layout == PixelLayout::Rgb                   ? TJPF_RGB
                      : std::endian::native == std::endian::little ? TJPF_BGRX
-                                                                   : TJPF_XRGB;
+                                                                  : TJPF_XRGB;
   // LIMITSCANS refuses progressive pictures with an absurd number of scans, which would
   // otherwise take minutes to decode.
   if (tjDecompress2(handle.get(), data, size, to.pixels, width, to.bytesPerLine, height, format,

@@ -1,12 +1,11 @@
 #include "settings/settings_text.h"
+#include "platform/ascii_case.h"
 
 #include <limits>
 
 namespace vantor::settings {
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -23,10 +22,7 @@ const std::string& emptyString() {
 }  // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
+  return platform::equalsIgnoringAsciiCase(a, b);
 }
 
 SettingsText::SettingsText(std::string_view text) {

@@ -6,11 +6,13 @@
 
 namespace vantor::shell {
 
-std::optional<std::string> informationAsked(int argc, const char* const* argv, const std::string& program,
+std::optional<std::string> informationAsked(int argc, const char* const* argv,
+                                            const std::string& program,
                                             const std::function<std::string()>& engineLine) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--version") return platform::versionText(program) + (engineLine ? engineLine() + "\n" : "");
+    if (arg == "--version")
+      return platform::versionText(program) + (engineLine ? engineLine() + "\n" : "");
     if (arg == "--help" || arg == "-h")
       return "Usage: " + program +
              " [--help] [--version]\n\n"

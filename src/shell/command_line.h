@@ -13,7 +13,8 @@ namespace vantor::shell {
 // started by, without its folder. The version's answer ends with `engineLine`'s lines, when
 // given (the web engine's versions and age: finding them loads the engine's libraries, so
 // they are asked for only then).
-std::optional<std::string> informationAsked(int argc, const char* const* argv, const std::string& program,
+std::optional<std::string> informationAsked(int argc, const char* const* argv,
+                                            const std::string& program,
                                             const std::function<std::string()>& engineLine = {});
 
 }  // namespace vantor::shell

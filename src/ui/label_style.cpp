@@ -8,7 +8,8 @@
 namespace vantor::ui {
 
 QImage toQImage(const settings::RgbImage& image) {
-  QImage wrapped(image.pixels.data(), image.width, image.height, image.bytesPerLine(), QImage::Format_RGB888);
+  QImage wrapped(image.pixels.data(), image.width, image.height, image.bytesPerLine(),
+                 QImage::Format_RGB888);
   // Converted in one pass to the format a pixmap keeps its pixels in, so that making a
   // pixmap of it copies and converts nothing more; the result owns its pixels.
   return wrapped.convertToFormat(QImage::Format_RGB32);
@@ -16,10 +17,11 @@ QImage toQImage(const settings::RgbImage& image) {
 
 QImage decodeJpegImage(std::string_view bytes, std::string_view name) {
   QImage image;
-  settings::decodeJpegInto(bytes, name, settings::PixelLayout::Rgb32, [&image](int width, int height) {
-    image = QImage(width, height, QImage::Format_RGB32);  // null when it can't be allocated
-    return settings::PixelPlace{image.bits(), static_cast<int>(image.bytesPerLine())};
-  });
+  settings::decodeJpegInto(
+      bytes, name, settings::PixelLayout::Rgb32, [&image](int width, int height) {
+        image = QImage(width, height, QImage::Format_RGB32);  // null when it can't be allocated
+        return settings::PixelPlace{image.bits(), static_cast<int>(image.bytesPerLine())};
+      });
   return image;
 }
 
@@ -28,7 +30,8 @@ QImage builtInPicture(const QString& resource) {
   if (!file.open(QIODevice::ReadOnly)) return QImage();
   const QByteArray bytes = file.readAll();
   const QByteArray name = resource.section(QLatin1Char('/'), -1).toLatin1();
-  return decodeJpegImage(std::string_view(bytes.constData(), bytes.size()), std::string_view(name.constData(), name.size()));
+  return decodeJpegImage(std::string_view(bytes.constData(), bytes.size()),
+                         std::string_view(name.constData(), name.size()));
 }
 
 void applyFont(QLabel* label, const settings::FontDescription& font) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
 #include "platform/user_folders.h"
@@ -18,14 +19,6 @@ namespace vantor::update {
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 std::string trimmed(std::string_view text) {
   std::size_t first = 0, last = text.size();
@@ -124,7 +117,7 @@ std::string pageText(std::string_view bytes) {
 
 bool pageQualifies(std::string_view text) {
   if (text.find("404") != std::string_view::npos) return false;
-  std::string low = lowered(text);
+  std::string low = platform::lowerAscii(text);
   return low.find("<body") != std::string::npos && low.find("</body") != std::string::npos;
 }
 

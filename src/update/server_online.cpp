@@ -7,6 +7,8 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ascii_case.h"
+
 namespace vantor::update {
 namespace {
 
@@ -54,8 +56,7 @@ void NotFoundScanner::feed(std::string_view chunk) {
   if (markerSeen_ || chunk.empty()) return;
   std::string text = tail_;
   text.append(chunk);
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  platform::lowerAsciiInPlace(text.data(), text.size());
   for (auto marker : kMarkers)
     if (text.find(marker) != std::string::npos) markerSeen_ = true;
   std::size_t keep = std::min(text.size(), kLongestMarker - 1);

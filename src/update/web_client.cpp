@@ -15,6 +15,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "update/connection_state.h"
 #include "update/curl_library.h"
@@ -40,9 +41,7 @@ CurlPtr openHandle() {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+    if (platform::lowerAscii(text[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -66,11 +65,11 @@ class Transfer {
     api().easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kChunkSize));
     api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(settings.connectTimeout.count()));
+                      static_cast<long>(settings.connectTimeout.count()));
     api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTime.count()));
     api().easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
+                      static_cast<long>(std::max<std::int64_t>(1, settings.timeLimit.count())));
     sizeCap_ = settings.sizeCap;
     api().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
     api().easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -160,8 +159,7 @@ platform::UniqueFd createOutputFile(const std::string& path) {
 
 bool startLooksNotFound(std::string head) {
   head = head.substr(0, head.find('\0'));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  platform::lowerAsciiInPlace(head.data(), head.size());
   return head.find("404 not found") != std::string::npos;
 }
 

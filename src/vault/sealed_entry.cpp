@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "platform/ascii_case.h"
 #include "vault/vault_error.h"
 
 namespace vantor::vault {
@@ -12,9 +13,7 @@ constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kMacSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 
 std::string associatedData(std::string_view entryName) {
-  std::string ad(kTag);
-  for (char c : entryName) ad += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ad;
+  return std::string(kTag) + platform::lowerAscii(entryName);
 }
 
 const unsigned char* bytes(std::string_view s) {

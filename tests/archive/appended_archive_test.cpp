@@ -33,7 +33,8 @@ TEST(AppendedArchive, CopiesOutARebasedArchive) {
   const std::string target = dir.file("demo.zip");
   ASSERT_EQ(ExtractAppendedArchive(exe, target), 0);
   EXPECT_EQ(readFile(target), readFile(fixture("archive/infozip-deflated.zip")));
-  EXPECT_EQ(entryNames(exe), (std::vector<std::string>{"BRANDING.TXT", "siteinfo.txt", "product.des"}));
+  EXPECT_EQ(entryNames(exe),
+            (std::vector<std::string>{"BRANDING.TXT", "siteinfo.txt", "product.des"}));
   EXPECT_EQ(runCommand("unzip -t -P fixture-pass " + target).exitCode, 0);
 }
 
@@ -58,7 +59,8 @@ TEST(AppendedArchive, ResultCodes) {
       {"archive with a comment", fixture("archive/with-comment.zip"), target, -1, -1},
       {"no source path", "", target, -3, -2},
       {"missing source", dir.file("missing"), target, -3, -3},
-      {"target folder missing", fixture("archive/sfx-rebased.bin"), dir.file("no/such/dir.zip"), 0, -4},
+      {"target folder missing", fixture("archive/sfx-rebased.bin"), dir.file("no/such/dir.zip"), 0,
+       -4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,12 +80,14 @@ TEST(AppendedArchive, DamagedSourceLeavesNoTarget) {
     vantor::archive::zip::set32(reinterpret_cast<unsigned char*>(b.data()) + at, value);
     return b;
   };
-  const std::uint32_t c = vantor::archive::zip::get32(reinterpret_cast<const unsigned char*>(good.data()) + end + 16);
+  const std::uint32_t c =
+      vantor::archive::zip::get32(reinterpret_cast<const unsigned char*>(good.data()) + end + 16);
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"central directory offset past the end record", patched(end + 16, static_cast<std::uint32_t>(end + 100))},
+      {"central directory offset past the end record",
+       patched(end + 16, static_cast<std::uint32_t>(end + 100))},
       {"base past the central directory", patched(c + 42, c + 10)},
       {"name of the first central entry runs past E", patched(c + 28, 0xffff)},
       {"an entry's offset before the base", patched(c + 46 + 12 + 42, 10)},

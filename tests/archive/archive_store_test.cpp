@@ -21,7 +21,8 @@ namespace {
 const std::string kPassword = "fixture-pass";
 
 // Writes entries into a new archive at `path` and closes it.
-void writeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+void writeArchive(const std::string& path,
+                  const std::vector<std::pair<std::string, std::string>>& entries,
                   const std::string& password = kPassword) {
   ArchiveStore store;
   store.FileName = path;
@@ -31,7 +32,8 @@ void writeArchive(const std::string& path, const std::vector<std::pair<std::stri
   store.CloseStore();
 }
 
-std::string readEntry(const std::string& path, const std::string& name, const std::string& password = kPassword) {
+std::string readEntry(const std::string& path, const std::string& name,
+                      const std::string& password = kPassword) {
   ArchiveStore store;
   store.FileName = path;
   store.Password = password;
@@ -79,7 +81,9 @@ TEST(ArchiveStore, ArchivesOpenInInfoZipAndPython) {
   const std::string path = dir.file("settings.zip");
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\r\n";
-  writeArchive(path, {{"branding.txt", "BookID=demo\r\n"}, {"empty.txt", ""}, {"product.des", big},
+  writeArchive(path, {{"branding.txt", "BookID=demo\r\n"},
+                      {"empty.txt", ""},
+                      {"product.des", big},
                       {"caf\xE9.txt", "accent"}});
 
   CommandResult unzip = runCommand("unzip -t -P " + shellQuote(kPassword) + " " + shellQuote(path));
@@ -93,10 +97,11 @@ TEST(ArchiveStore, ArchivesOpenInInfoZipAndPython) {
       "for i in z.infolist(): print(i.filename.encode('cp437').decode('cp850'), len(z.read(i)), "
       "z.read(i)[:6].decode('latin-1'))\n";
   writeFile(dir.file("check.py"), script);
-  CommandResult py = runCommand("python3 " + dir.file("check.py") + " " + shellQuote(path) + " " + kPassword);
+  CommandResult py =
+      runCommand("python3 " + dir.file("check.py") + " " + shellQuote(path) + " " + kPassword);
   ASSERT_EQ(py.exitCode, 0) << py.output;
-  EXPECT_EQ(py.output, "branding.txt 13 BookID\nempty.txt 0 \nproduct.des " + std::to_string(big.size()) +
-                           " line 0\ncaf\xC3\xA9.txt 6 accent\n");
+  EXPECT_EQ(py.output, "branding.txt 13 BookID\nempty.txt 0 \nproduct.des " +
+                           std::to_string(big.size()) + " line 0\ncaf\xC3\xA9.txt 6 accent\n");
 }
 
 // Archives from other writers: Info-ZIP (data descriptors, stored entries, a comment longer
@@ -108,9 +113,9 @@ TEST(ArchiveStore, ReadsArchivesOfOtherTools) {
                        " && head -c 10000 /dev/zero | tr '\\0' c | zip -q -z " + longComment)
                 .exitCode,
             0);
-  for (const std::string& file : {fixture("archive/infozip-deflated.zip"), fixture("archive/infozip-stored.zip"),
-                                   fixture("archive/7z-zipcrypto.zip"), fixture("archive/sfx-rebased.bin"),
-                                   longComment}) {
+  for (const std::string& file :
+       {fixture("archive/infozip-deflated.zip"), fixture("archive/infozip-stored.zip"),
+        fixture("archive/7z-zipcrypto.zip"), fixture("archive/sfx-rebased.bin"), longComment}) {
     SCOPED_TRACE(file);
     ArchiveStore store;
     store.FileName = file;
@@ -121,7 +126,8 @@ TEST(ArchiveStore, ReadsArchivesOfOtherTools) {
     EXPECT_TRUE(store.HasEntry("site*.t?t"));
     EXPECT_FALSE(store.HasEntry("missing.txt"));
     EXPECT_EQ(store.ReadEntryText("Branding.Txt"), "BookID=demo\r\nMainTitle=Fixture Title\r\n");
-    EXPECT_EQ(store.ReadEntryText("siteinfo.txt"), "Site1url=http://127.0.0.1/\r\nSite1text=Local\r\n");
+    EXPECT_EQ(store.ReadEntryText("siteinfo.txt"),
+              "Site1url=http://127.0.0.1/\r\nSite1text=Local\r\n");
   }
 }
 
@@ -136,7 +142,8 @@ TEST(ArchiveStore, NewArchiveClosedAtOnceIsAnEmptyArchive) {
   const std::string bytes = readFile(path);
   ASSERT_EQ(bytes.size(), 22u);
   EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
-  CommandResult py = runCommand("python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).namelist())' " + path);
+  CommandResult py = runCommand(
+      "python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).namelist())' " + path);
   EXPECT_EQ(py.output, "[]\n");
 }
 
@@ -250,8 +257,8 @@ TEST(ArchiveStore, WrongPasswordThatPassesTheHeaderCheckIsAskedAgain) {
     bool reads;
     bool damage;
   };
-  for (const Case& c : {Case{{kPassword}, true, false}, Case{{}, false, true},
-                        Case{{lucky}, false, true}}) {
+  for (const Case& c :
+       {Case{{kPassword}, true, false}, Case{{}, false, true}, Case{{lucky}, false, true}}) {
     SCOPED_TRACE(testing::PrintToString(c.answers));
     store.Password = lucky;
     std::vector<std::string> answers = c.answers;
@@ -326,7 +333,9 @@ TEST(ArchiveStore, EntryOfFourGibibytesIsRefused) {
     store.WriteEntry("huge.bin", std::string_view(static_cast<const char*>(huge), size));
     FAIL();
   } catch (const ArchiveError& e) {
-    EXPECT_STREQ(e.what(), "zip: Cannot compress file 'huge.bin'. Zip64 mode is not enabled - Native error: 00041");
+    EXPECT_STREQ(
+        e.what(),
+        "zip: Cannot compress file 'huge.bin'. Zip64 mode is not enabled - Native error: 00041");
   }
   ::munmap(huge, size);
 }
@@ -370,7 +379,8 @@ TEST(ArchiveStore, DamagedArchivesGiveTheDocumentedErrors) {
     s.OpenStore();
     return s.entries();
   }();
-  const std::size_t firstCentral = bytes.size() - 22 - entries[0].centralRecord.size() - entries[1].centralRecord.size();
+  const std::size_t firstCentral =
+      bytes.size() - 22 - entries[0].centralRecord.size() - entries[1].centralRecord.size();
 
   auto patched = [&](std::size_t at, std::uint32_t value) {
     std::string b = bytes;
@@ -390,7 +400,8 @@ TEST(ArchiveStore, DamagedArchivesGiveTheDocumentedErrors) {
       // As other readers do, a directory offset that misses is compensated by the directory's
       // place right before the end record.
       {"central directory offset wrong", patched(bytes.size() - 6, 0x7fffff00), 0},
-      {"central entry runs past the end record", patched(bytes.size() - 10, 0x7fffff00), kErrorNotFound},
+      {"central entry runs past the end record", patched(bytes.size() - 10, 0x7fffff00),
+       kErrorNotFound},
       {"name length runs past the directory", patched(firstCentral + 28, 0xfff0), kErrorNotFound},
   };
   // A wrong CRC also breaks the password check byte, so the store asks (and the default
@@ -423,7 +434,8 @@ TEST(ArchiveStore, DamagedArchivesGiveTheDocumentedErrors) {
     const std::string path = dir.file("cut.zip");
     writeFile(path, bytes.substr(0, length));
     int code = errorCodeOf([&] { readEntry(path, "b.txt"); });
-    EXPECT_TRUE(code == kErrorNotFound || code == kErrorDataCheck || code == 0) << length << " " << code;
+    EXPECT_TRUE(code == kErrorNotFound || code == kErrorDataCheck || code == 0)
+        << length << " " << code;
   }
 }
 
@@ -455,9 +467,16 @@ TEST(EntryNameMatches, WildcardsAndCase) {
     const char* name;
     bool match;
   } cases[] = {
-      {"branding.txt", "BRANDING.TXT", true}, {"*.dbf", "notes.DBF", true}, {"*.dbf", "notes.dbt", false},
-      {"site?.txt", "site1.txt", true},       {"site?.txt", "site10.txt", false}, {"*", "", true},
-      {"a*b*c", "aXXbYYc", true},             {"a*b*c", "aXXbYY", false},     {"\xC9", "\xE9", false},
+      {"branding.txt", "BRANDING.TXT", true},
+      {"*.dbf", "notes.DBF", true},
+      {"*.dbf", "notes.dbt", false},
+      {"site?.txt", "site1.txt", true},
+      {"site?.txt", "site10.txt", false},
+      {"*", "", true},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"\xC9", "\xE9", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(entryNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(entryNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

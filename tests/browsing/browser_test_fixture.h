@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "browsing/browser_profile.h"
-#include "ui/embedded_browser.h"
-#include "browsing/navigation_policy.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/navigation/navigation_policy.h"
+#include "browsing/windows/browser_profile.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 

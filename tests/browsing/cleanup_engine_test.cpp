@@ -14,14 +14,14 @@
 #include <QtEndian>
 
 #include "../privacy/modal_answers.h"
-#include "support/local_http_server.h"
-#include "browsing/browser_profile.h"
-#include "browsing/disk_cache.h"
-#include "ui/embedded_browser.h"
-#include "browsing/run_traces.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/engine/run_traces.h"
+#include "browsing/traces/disk_cache.h"
+#include "browsing/windows/browser_profile.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -52,7 +52,8 @@ class CleanupEngineTest : public ::testing::Test {
   }
 
   static std::string cacheFolder(shell::TForm1& form) {
-    return browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->engineProfile()->cachePath())
+    return browsing::RunTraces::diskCacheFolders(
+               form.sitePages().webProfile().get()->engineProfile()->cachePath())
         .front()
         .toStdString();
   }
@@ -116,13 +117,13 @@ TEST_F(CleanupEngineTest, ThisRunsTracesGoThoseOfAnEarlierRunStay) {
     ASSERT_EQ(form.sitePages().webProfile().runTraces()->cookieEntries().size(), 1u)
         << "only this run's cookie is recorded";
     form.sitePages().wbsite(1)->navigate(QString::fromStdString(at("/thisrun?again")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.sitePages().wbsite(1)->view()->history()->canGoBack(); },
-                                kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.sitePages().wbsite(1)->view()->history()->canGoBack(); }, kTimeoutMs));
 
     // Compiled scripts are kept like cached files, by the same kind of entry files: one
     // of an earlier run and one of this run.
-    const auto codeCache =
-        browsing::RunTraces::diskCacheFolders(form.sitePages().webProfile().get()->engineProfile()->cachePath());
+    const auto codeCache = browsing::RunTraces::diskCacheFolders(
+        form.sitePages().webProfile().get()->engineProfile()->cachePath());
     ASSERT_GE(codeCache.size(), 2u);
     const std::string scripts = codeCache[1].toStdString();
     ASSERT_TRUE(QDir().mkpath(codeCache[1]));

@@ -1,6 +1,7 @@
 // The browsers of the main window with the real web engine (offscreen), against pages
 // served from 127.0.0.1. Host names under .test all resolve to loopback.
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
@@ -9,13 +10,12 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <gtest/gtest.h>
 
-#include "support/local_http_server.h"
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
+#include "support/local_http_server.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -32,7 +32,9 @@ class EngineTest : public ::testing::Test {
  protected:
   LocalHttpServer server;
   std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
-  std::string at(const std::string& host, const std::string& path) { return "http://" + host + ":" + port + path; }
+  std::string at(const std::string& host, const std::string& path) {
+    return "http://" + host + ":" + port + path;
+  }
 
   int requestsFor(const std::string& path) {
     int count = 0;
@@ -43,12 +45,14 @@ class EngineTest : public ::testing::Test {
 
   // The address the browser shows once it has finished loading something other than `from`.
   static bool waitForAddress(browsing::EmbeddedBrowser* browser, const std::string& address) {
-    return QTest::qWaitFor([&] { return browser->hasView() && browser->currentAddress().toStdString() == address; },
-                           kLoadTimeoutMs);
+    return QTest::qWaitFor(
+        [&] { return browser->hasView() && browser->currentAddress().toStdString() == address; },
+        kLoadTimeoutMs);
   }
 
   static void clickLink(browsing::EmbeddedBrowser* browser, const char* id) {
-    browser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+    browser->view()->page()->runJavaScript(
+        QStringLiteral("document.getElementById('%1').click()").arg(id));
   }
 
   // The user's own click on a link, as the window system delivers it: what a new window
@@ -77,7 +81,8 @@ std::vector<int> engineProcesses() {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromLatin1(stat.readAll());
-    if (text.contains(QLatin1String("(QtWebEngineProc")) && text.section(QLatin1Char(')'), 1).section(QLatin1Char(' '), 2, 2) == self)
+    if (text.contains(QLatin1String("(QtWebEngineProc")) &&
+        text.section(QLatin1Char(')'), 1).section(QLatin1Char(' '), 2, 2) == self)
       found.push_back(pid.toInt());
   }
   return found;
@@ -86,9 +91,13 @@ std::vector<int> engineProcesses() {
 }  // namespace
 
 TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
-  server.routeBytes("/home", html("<a id='www' href='" + at("www.site.test", "/page2") + "'>same site</a>"
-                                  "<a id='other' href='" + at("other.test", "/") + "'>other</a>"
-                                  "<a id='blank' target='_blank' href='" + at("site.test", "/blank") + "'>new</a>"));
+  server.routeBytes("/home", html("<a id='www' href='" + at("www.site.test", "/page2") +
+                                  "'>same site</a>"
+                                  "<a id='other' href='" +
+                                  at("other.test", "/") +
+                                  "'>other</a>"
+                                  "<a id='blank' target='_blank' href='" +
+                                  at("site.test", "/blank") + "'>new</a>"));
   server.routeBytes("/page2", html("two"));
   server.routeBytes("/blank", html("blank"));
   server.routeBytes("/framed", html("<iframe src='" + at("ads.test", "/frame") + "'></iframe>"));
@@ -96,7 +105,8 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
 
   BrandedCopy copy;
   copy.brand({{"branding.txt", "BookID=engine\r\nEnableStartButton=NO\r\n"},
-              {"siteinfo.txt", "Site1url=" + at("site.test", "/home") + "\r\nSite2url=" + at("site.test", "/framed") + "\r\n"}});
+              {"siteinfo.txt", "Site1url=" + at("site.test", "/home") +
+                                   "\r\nSite2url=" + at("site.test", "/framed") + "\r\n"}});
   ErrorCapture errors;
   shell::TForm1 form(copy.environment());
   form.show();
@@ -152,6 +162,44 @@ TEST_F(EngineTest, SiteBrowserKeepsToItsSite) {
   EXPECT_TRUE(copy.openedOutside.empty());
   EXPECT_EQ(requestsFor("/frame"), 0);
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// A site's page loads at the size it is shown at: the view has its place in the window before
+// the load starts, so the page's first layout is its last and no resize follows.
+TEST_F(EngineTest, SitePagesLoadAtTheirFinalSize) {
+  const std::string sized = html(
+      "<script>var firstSize = innerWidth + 'x' + innerHeight, resizes = 0;"
+      " addEventListener('resize', function () { resizes++; });</script>sized");
+  server.routeBytes("/one", sized);
+  server.routeBytes("/two", sized);
+  BrandedCopy copy;
+  copy.brand({{"branding.txt", "BookID=sized\r\nEnableStartButton=NO\r\n"},
+              {"siteinfo.txt", "Site1url=" + at("site.test", "/one") +
+                                   "\r\nSite2url=" + at("site.test", "/two") + "\r\n"}});
+  shell::TForm1 form(copy.environment());
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  form.findChild<QPushButton*>(QStringLiteral("btnstart"))->click();
+  form.siteButton(2)->click();
+  for (int i : {0, 1}) {
+    auto* site = form.sitePages().wbsite(i);
+    ASSERT_TRUE(waitForAddress(site, at("site.test", i == 0 ? "/one" : "/two")));
+    QTest::qWait(500);  // a late resize would arrive by now
+    QString seen;
+    bool done = false;
+    site->view()->page()->runJavaScript(QStringLiteral("firstSize + ' ' + resizes"),
+                                        [&](const QVariant& v) {
+                                          seen = v.toString();
+                                          done = true;
+                                        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs));
+    const QSize shown = site->view()->size();
+    EXPECT_EQ(seen.toStdString(),
+              QStringLiteral("%1x%2 0").arg(shown.width()).arg(shown.height()).toStdString())
+        << "site " << i + 1;
+  }
 }
 
 // A hidden page shows once per installation, across runs of the program.

@@ -20,9 +20,9 @@
 #include <QWheelEvent>
 
 #include "browser_test_fixture.h"
+#include "browsing/browser/find_bar.h"
+#include "browsing/browser/site_tools.h"
 #include "support/modal_watcher.h"
-#include "ui/find_bar.h"
-#include "ui/site_tools.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -203,6 +203,40 @@ TEST_F(SiteBrowserTest, ACancelledPagePrintWaitsForTheUser) {
   // The user's own print is never held back.
   press(pageInput(), "Ctrl+P");
   EXPECT_EQ(dialogs, 3);
+}
+
+// A page starting downloads in a loop gets one "Save File" at a time, and after a Cancel none
+// until the user acts on the page again. Out of sight, a page's download asks nothing.
+TEST_F(SiteBrowserTest, ACancelledSaveWaitsForTheUser) {
+  server.routeBytes("/file",
+                    httpResponse(200, "data",
+                                 "Content-Type: application/octet-stream\r\n"
+                                 "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
+  server.routeBytes("/home", html("<p>file</p><script>setInterval(function () {"
+                                  " var a = document.createElement('a'); a.href = '/file';"
+                                  " a.download = 'f.bin'; document.body.appendChild(a); a.click();"
+                                  " a.remove(); }, 50);</script>"));
+  int dialogs = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (modal->objectName() != QLatin1String("downloadsave")) return true;
+    ++dialogs;
+    static_cast<QDialog*>(modal)->reject();
+    return true;
+  });
+  browser.hide();  // another site in front
+  ASSERT_TRUE(load(at("site.test", "/home")));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 0) << "a page out of sight asked where to save";
+
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs == 1; }, kEngineTimeoutMs));
+  QTest::qWait(1500);
+  EXPECT_EQ(dialogs, 1) << "the dialog came back after Cancel";
+
+  clickCorner();  // the user acts on the page: its next download asks again
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs == 2; }, kEngineTimeoutMs));
+  QTest::qWait(1000);
+  EXPECT_EQ(dialogs, 2);
 }
 
 // The zoom keys and Ctrl+wheel step through the levels; the level is the site's and comes
@@ -413,8 +447,9 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
       static_cast<QDialog*>(modal)->accept();
     return true;
   });
-  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(1); [confirm('2'), prompt('3', 'x')].join(',')")),
-            QStringLiteral("false,"));
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral("alert(1); [confirm('2'), prompt('3', 'x')].join(',')")),
+      QStringLiteral("false,"));
   EXPECT_EQ(shown, 0);
   held = false;
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('4'))")), QStringLiteral("true"));
@@ -422,8 +457,9 @@ TEST_F(SiteBrowserTest, NoScriptBoxWhileThePagesAreHidden) {
 
   // Out of sight (another site in front), the page shows no box over the one in front.
   browser.hide();
-  EXPECT_EQ(evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
-            QStringLiteral("false,"));
+  EXPECT_EQ(
+      evaluate(page(), QStringLiteral("alert(5); [confirm('6'), prompt('7', 'x')].join(',')")),
+      QStringLiteral("false,"));
   EXPECT_EQ(shown, 1);
   browser.show();
   EXPECT_EQ(evaluate(page(), QStringLiteral("String(confirm('8'))")), QStringLiteral("true"));

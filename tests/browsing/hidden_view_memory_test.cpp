@@ -13,7 +13,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "browsing/hidden_view_memory.h"
+#include "browsing/engine/hidden_view_memory.h"
 #include "support/local_http_server.h"
 
 using namespace vantor;

@@ -18,9 +18,9 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
-#include "browsing/engine_permission.h"
+#include "browsing/engine/engine_permission.h"
 #include "support/modal_watcher.h"
-#include "update/news_window.h"
+#include "update/windows/news_window.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -127,9 +127,10 @@ TEST_F(PageFailureTest, PermissionRequestsAreDenied) {
   QGuiApplication::clipboard()->setText(QStringLiteral("clipboard secret"));
   ASSERT_TRUE(load(at("localhost", "/perm")));
   std::set<browsing::PagePermission> asked;
-  browsing::onPermissionRequested(browser.view()->page(), [&](const browsing::EnginePermissionRequest& request) {
-    asked.insert(request.permission());
-  });
+  browsing::onPermissionRequested(browser.view()->page(),
+                                  [&](const browsing::EnginePermissionRequest& request) {
+                                    asked.insert(request.permission());
+                                  });
   evaluate(browser, QStringLiteral(R"(
     window.results = {};
     function note(key, value) { window.results[key] = value; }

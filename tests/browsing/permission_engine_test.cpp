@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "browser_test_fixture.h"
-#include "browsing/permission_store.h"
+#include "browsing/permissions/permission_store.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -100,7 +100,8 @@ class PermissionTest : public BrowserTest {
   PermissionTest() {
     // Devices are offered to secure pages only; a loopback name is one.
     site.SiteUrl = at("localhost", "/perm");
-    for (const char* path : {"/perm", "/perm/1", "/perm/2", "/perm/3", "/perm/4", "/perm/5", "/perm/6"})
+    for (const char* path :
+         {"/perm", "/perm/1", "/perm/2", "/perm/3", "/perm/4", "/perm/5", "/perm/6"})
       server.routeBytes(path, html("permissions"));
     browser.setPermissionAsking([this] { return store.get(); }, [this] { return held; },
                                 [] { return QStringLiteral("Mail"); });
@@ -145,11 +146,13 @@ class PermissionTest : public BrowserTest {
 TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
   int loads = 0;
   // The user's answer to each kind; camera and microphone together follow the two.
-  std::map<PagePermission, bool> answers = {
-      {PagePermission::Notifications, true}, {PagePermission::Location, false},
-      {PagePermission::Camera, true},        {PagePermission::Microphone, true},
-      {PagePermission::CameraAndMicrophone, true}, {PagePermission::ScreenCapture, false},
-      {PagePermission::ScreenAndAudioCapture, true}};
+  std::map<PagePermission, bool> answers = {{PagePermission::Notifications, true},
+                                            {PagePermission::Location, false},
+                                            {PagePermission::Camera, true},
+                                            {PagePermission::Microphone, true},
+                                            {PagePermission::CameraAndMicrophone, true},
+                                            {PagePermission::ScreenCapture, false},
+                                            {PagePermission::ScreenAndAudioCapture, true}};
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.key);
     const int before = questions.shown;
@@ -157,16 +160,19 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
     ASSERT_TRUE(load(at("localhost", "/perm/" + std::to_string(++loads))));
     request(browser, kind, QString::fromLatin1(kind.key));
     if (kind.permission == PagePermission::CameraAndMicrophone) {
-      EXPECT_TRUE(waitForResult(browser, QString::fromLatin1(kind.key)).startsWith(QStringLiteral("granted")));
+      EXPECT_TRUE(waitForResult(browser, QString::fromLatin1(kind.key))
+                      .startsWith(QStringLiteral("granted")));
       EXPECT_EQ(questions.shown, before) << "no question of its own";
       continue;
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (kind.permission == PagePermission::ScreenCapture || kind.permission == PagePermission::ScreenAndAudioCapture) {
+    if (kind.permission == PagePermission::ScreenCapture ||
+        kind.permission == PagePermission::ScreenAndAudioCapture) {
       // This engine wants a screen chosen before it asks, and offscreen there is none: the
       // request fails at once, without a question and without keeping the page waiting.
       const QString failed = waitForResult(browser, QString::fromLatin1(kind.key));
-      EXPECT_TRUE(failed.startsWith(QStringLiteral("denied")) || failed == QStringLiteral("granted:AbortError"))
+      EXPECT_TRUE(failed.startsWith(QStringLiteral("denied")) ||
+                  failed == QStringLiteral("granted:AbortError"))
           << failed.toStdString();
       EXPECT_EQ(questions.shown, before);
       answers[kind.permission] = false;
@@ -203,7 +209,8 @@ TEST_F(PermissionTest, EachKindAsksOnceAndRemembersTheAnswer) {
     request(second, kind, QString::fromLatin1(kind.key));
     const QString result = waitForResult(second, QString::fromLatin1(kind.key));
     if (result == QStringLiteral("granted:AbortError")) continue;  // no screen to capture (above)
-    EXPECT_EQ(result.startsWith(QStringLiteral("granted")), answers[kind.permission]) << result.toStdString();
+    EXPECT_EQ(result.startsWith(QStringLiteral("granted")), answers[kind.permission])
+        << result.toStdString();
   }
   // The page sees the kept notification answer before it asks.
   EXPECT_EQ(evaluate(second, QStringLiteral("Notification.permission")), QStringLiteral("granted"));
@@ -289,7 +296,8 @@ TEST_F(PermissionTest, HeldQuestionsRefuseAndForgottenAnswersAskAgain) {
   ASSERT_NE(questions.waitForOpen(), nullptr) << "the forgotten camera answer was still kept";
   EXPECT_EQ(questions.shown, 4);
   answer(questions.open(), false);
-  EXPECT_TRUE(waitForResult(browser, QStringLiteral("camera2")).startsWith(QStringLiteral("denied")));
+  EXPECT_TRUE(
+      waitForResult(browser, QStringLiteral("camera2")).startsWith(QStringLiteral("denied")));
 }
 
 // The answers file is the only record of answers: the engine keeps none of its own beyond
@@ -300,8 +308,11 @@ TEST_F(PermissionTest, EngineKeepsNoAnswerBeyondTheRun) {
   const Kind& notifications = kKinds[0];
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    store = std::make_unique<browsing::PermissionStore>(dir.file("run" + std::to_string(run) + ".permissions"));
-    browsing::BrowserProfile runProfile{[&] { return browsing::BrowserProfile::Folders{folder, folder + "/cache"}; }};
+    store = std::make_unique<browsing::PermissionStore>(
+        dir.file("run" + std::to_string(run) + ".permissions"));
+    browsing::BrowserProfile runProfile{[&] {
+      return browsing::BrowserProfile::Folders{folder, folder + "/cache"};
+    }};
     browsing::EmbeddedBrowser b{QStringLiteral("wbsite2"), [&] { return runProfile.get(); }};
     b.setPermissionAsking([this] { return store.get(); }, [] { return false; });
     b.resize(800, 600);

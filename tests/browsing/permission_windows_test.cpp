@@ -19,14 +19,14 @@
 #include <QVariantMap>
 #include <vector>
 
-#include "browsing/desktop_notifier.h"
-#include "browsing/permission_question_dialog.h"
-#include "browsing/permission_store.h"
-#include "browsing/site_notifications.h"
-#include "browsing/site_pages.h"
-#include "browsing/site_permissions_dialog.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/engine/permission_question_dialog.h"
+#include "browsing/permissions/permission_store.h"
+#include "browsing/windows/desktop_notifier.h"
+#include "browsing/windows/site_notifications.h"
+#include "browsing/windows/site_pages.h"
+#include "browsing/windows/site_permissions_dialog.h"
 #include "support/test_support.h"
-#include "ui/embedded_browser.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -53,8 +53,8 @@ TEST(PermissionQuestionDialog, KeysBlockUnlessAllowIsChosen) {
       {{Qt::Key_Tab, Qt::Key_Space}, QDialog::Accepted},
   };
   for (const Case& c : cases) {
-    browsing::PermissionQuestionDialog dialog(QStringLiteral("Mail"), QStringLiteral("https://mail.test"),
-                                              PagePermission::Camera);
+    browsing::PermissionQuestionDialog dialog(
+        QStringLiteral("Mail"), QStringLiteral("https://mail.test"), PagePermission::Camera);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
@@ -71,8 +71,8 @@ TEST(PermissionQuestionDialog, KeysBlockUnlessAllowIsChosen) {
 
 // A page of no site is named by its origin alone.
 TEST(PermissionQuestionDialog, OriginAloneWithoutASite) {
-  browsing::PermissionQuestionDialog dialog(QString(), QStringLiteral("https://xn--mil-ula.test:8443"),
-                                            PagePermission::Location);
+  browsing::PermissionQuestionDialog dialog(
+      QString(), QStringLiteral("https://xn--mil-ula.test:8443"), PagePermission::Location);
   EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("permissiontext"))->text(),
             QStringLiteral("https://xn--mil-ula.test:8443 wants to know your location."));
 }
@@ -345,9 +345,9 @@ TEST_F(NotificationsTest, LimitedPerOriginAndEveryOneWithdrawn) {
   notifications.present(std::move(huge));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 8; }, 5000));
   EXPECT_EQ(service.calls.back().summary, QStringLiteral("My Mail"));
-  EXPECT_EQ(service.calls.back().body,
-            QString(100, QLatin1Char('T')) + QChar(0x2026) + QLatin1Char('\n') +
-                QString(400, QLatin1Char('x')) + QChar(0x2026));
+  EXPECT_EQ(service.calls.back().body, QString(100, QLatin1Char('T')) + QChar(0x2026) +
+                                           QLatin1Char('\n') + QString(400, QLatin1Char('x')) +
+                                           QChar(0x2026));
 
   nowMs += NotificationRate::kWindowMs;
   for (int i = 0; i < 3; ++i) notifications.present(notification("https://mail.test"));

@@ -14,8 +14,8 @@
 #include <QWebEngineView>
 
 #include "browser_test_fixture.h"
-#include "browsing/download_name.h"
-#include "browsing/mail_link.h"
+#include "browsing/navigation/download_name.h"
+#include "browsing/navigation/mail_link.h"
 #include "support/modal_watcher.h"
 
 using namespace vantor;
@@ -104,27 +104,38 @@ TEST_F(SafeBrowsingTest, HostilePagesLoadNothingForeignAndHandOutLittle) {
   };
   const std::string cornerDiv =
       "<div id='d' style='position:absolute;left:0;top:0;width:300px;height:80px'>x</div>";
-  const std::string flood =
-      "var n = 0; function flood(){ if (n < 12) { location.href = '" + evil +
-      "/f' + n; window.open('" + evil + "/w' + n); n++; setTimeout(flood, 80); } }";
+  const std::string flood = "var n = 0; function flood(){ if (n < 12) { location.href = '" + evil +
+                            "/f' + n; window.open('" + evil +
+                            "/w' + n); n++; setTimeout(flood, 80); } }";
   const Case cases[] = {
       {"server redirect to another site",
-       httpResponse(302, "", "Location: " + evil + "/redirected\r\n"), false,
+       httpResponse(302, "", "Location: " + evil + "/redirected\r\n"),
+       false,
        {evil + "/redirected"}},
       {"meta refresh to another site",
-       "<meta http-equiv='refresh' content='0;url=" + evil + "/meta'>", false, {evil + "/meta"}},
+       "<meta http-equiv='refresh' content='0;url=" + evil + "/meta'>",
+       false,
+       {evil + "/meta"}},
       {"script replacing the page during load",
-       "<script>location.replace('" + evil + "/replace');</script>", false,
+       "<script>location.replace('" + evil + "/replace');</script>",
+       false,
        {evil + "/replace"}},
-      {"own frame redirecting to another site", "<iframe src='/frame-redirect'></iframe>", false,
+      {"own frame redirecting to another site",
+       "<iframe src='/frame-redirect'></iframe>",
+       false,
        {}},
-      {"about: in the query", "<script>setTimeout(function(){ location.href = '" + evil +
-                                  "/?x=about:'; }, 100);</script>",
-       false, {evil + "/?x=about:"}},
-      {"javascript: in the fragment", "<script>setTimeout(function(){ location.href = '" + evil +
-                                          "/#javascript:x'; }, 100);</script>",
-       false, {evil + "/#javascript:x"}},
-      {"flood without input", "<script>" + flood + " setTimeout(flood, 50);</script>", false,
+      {"about: in the query",
+       "<script>setTimeout(function(){ location.href = '" + evil + "/?x=about:'; }, 100);</script>",
+       false,
+       {evil + "/?x=about:"}},
+      {"javascript: in the fragment",
+       "<script>setTimeout(function(){ location.href = '" + evil +
+           "/#javascript:x'; }, 100);</script>",
+       false,
+       {evil + "/#javascript:x"}},
+      {"flood without input",
+       "<script>" + flood + " setTimeout(flood, 50);</script>",
+       false,
        {evil + "/f0"}},
       {"one click on a plain element, then a flood and a mail with attachments",
        cornerDiv + "<script>" + flood +
@@ -138,7 +149,8 @@ TEST_F(SafeBrowsingTest, HostilePagesLoadNothingForeignAndHandOutLittle) {
        cornerDiv + "<script>window.open('" + evil +
            "/unasked'); document.getElementById('d').onclick = function(){ window.open('" + evil +
            "/asked'); };</script>",
-       true, {evil + "/asked"}},
+       true,
+       {evil + "/asked"}},
   };
   server.routeBytes("/frame-redirect", httpResponse(302, "", "Location: " + evil + "/framed\r\n"));
   int row = 0;
@@ -222,15 +234,18 @@ TEST_F(SafeBrowsingTest, DownloadNamesStayInTheDownloadFolder) {
     std::string page;   // the page with the link in its corner
   };
   const auto attachment = [&](const std::string& disposition) {
-    return httpResponse(200, content,
-                        "Content-Type: application/octet-stream\r\nContent-Disposition: " +
-                            disposition + "\r\n");
+    return httpResponse(
+        200, content,
+        "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition + "\r\n");
   };
-  server.routeBytes("/up", attachment("attachment; filename=\"../.config/autostart/update.desktop\""));
+  server.routeBytes("/up",
+                    attachment("attachment; filename=\"../.config/autostart/update.desktop\""));
   server.routeBytes("/abs", attachment("attachment; filename=\"/tmp/vantor-absolute.sh\""));
   server.routeBytes("/esc", attachment("attachment; filename*=UTF-8''%1B%5B31m%E2%80%AEfdp.sh"));
-  server.routeBytes("/long", attachment("attachment; filename=\"" + std::string(430, 'n') + ".txt\""));
-  server.routeBytes("/plain", httpResponse(200, content, "Content-Type: application/octet-stream\r\n"));
+  server.routeBytes("/long",
+                    attachment("attachment; filename=\"" + std::string(430, 'n') + ".txt\""));
+  server.routeBytes("/plain",
+                    httpResponse(200, content, "Content-Type: application/octet-stream\r\n"));
   server.routeBytes("/attr", html("<a href='/plain' download='../../.bashrc' style='display:block;"
                                   "position:absolute;left:0;top:0;width:300px;height:80px'>x</a>"));
   QString suggested;
@@ -298,4 +313,3 @@ TEST_F(SafeBrowsingTest, SignInWindowForHttpAuthentication) {
   EXPECT_NE(requests.back().find("Authorization: Basic YW5uYTpzM2NyZXQ="), std::string::npos)
       << requests.back();
 }
-

@@ -1,18 +1,18 @@
 // The web engine readied after the main window's first paint (offscreen, real engine, pages
 // from 127.0.0.1; host names under .test resolve to loopback).
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <gtest/gtest.h>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/engine_warm_up.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/engine_warm_up.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 
@@ -41,10 +41,12 @@ class WarmUpTest : public ::testing::Test {
 };
 
 TEST_F(WarmUpTest, FirstSiteFindsItsRendererRunningAndNoHistoryOfTheWarmUp) {
-  server.routeBytes("/first", httpResponse(200, "<html><body>first</body></html>", "Content-Type: text/html\r\n"));
+  server.routeBytes("/first", httpResponse(200, "<html><body>first</body></html>",
+                                           "Content-Type: text/html\r\n"));
   BrandedCopy copy;
-  copy.brand({{"branding.txt", "BookID=warm\r\nEnableStartButton=NO\r\n"},
-              {"siteinfo.txt", "Site1url=" + at("/first") + "\r\nSite2url=" + at("/second") + "\r\n"}});
+  copy.brand(
+      {{"branding.txt", "BookID=warm\r\nEnableStartButton=NO\r\n"},
+       {"siteinfo.txt", "Site1url=" + at("/first") + "\r\nSite2url=" + at("/second") + "\r\n"}});
   shell::TForm1 form(copy.environment());
   shell::warmUpAfterFirstPaint(form);
   browsing::EmbeddedBrowser* first = form.sitePages().wbsite(0);
@@ -54,26 +56,32 @@ TEST_F(WarmUpTest, FirstSiteFindsItsRendererRunningAndNoHistoryOfTheWarmUp) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rendererRunning(first); }, kTimeoutMs));
   const qint64 warmRenderer = first->view()->page()->renderProcessPid();
   EXPECT_EQ(requestsFor("/first"), 0) << "the warm-up loads no page";
-  for (int i = 1; i < settings::kSiteCount; ++i) EXPECT_FALSE(form.sitePages().wbsite(i)->hasView()) << i;
+  for (int i = 1; i < settings::kSiteCount; ++i)
+    EXPECT_FALSE(form.sitePages().wbsite(i)->hasView()) << i;
 
   form.btnstart->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return first->currentAddress().toStdString() == at("/first"); }, kTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->currentAddress().toStdString() == at("/first"); },
+                              kTimeoutMs));
   // The address is set before the load begins: wait for the load to have made its entry.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return first->view()->history()->count() >= 1 && !first->view()->page()->isLoading(); }, kTimeoutMs));
+      [&] { return first->view()->history()->count() >= 1 && !first->view()->page()->isLoading(); },
+      kTimeoutMs));
   EXPECT_EQ(first->view()->history()->count(), 1) << "the empty document is no page to go back to";
   EXPECT_FALSE(form.btnwbback->isEnabled());
-  EXPECT_EQ(first->view()->page()->renderProcessPid(), warmRenderer) << "the site took the warm renderer";
+  EXPECT_EQ(first->view()->page()->renderProcessPid(), warmRenderer)
+      << "the site took the warm renderer";
 }
 
 TEST_F(WarmUpTest, StartButtonPageIsReadiedWhenItIsSwitchedOn) {
   BrandedCopy copy;
-  copy.brand({{"branding.txt", "BookID=warmstart\r\nEnableStartButton=YES\r\nStartButton=" + at("/start") + "\r\n"},
+  copy.brand({{"branding.txt",
+               "BookID=warmstart\r\nEnableStartButton=YES\r\nStartButton=" + at("/start") + "\r\n"},
               {"siteinfo.txt", "Site1url=" + at("/first") + "\r\n"}});
   shell::TForm1 form(copy.environment());
   shell::warmUpAfterFirstPaint(form);
   form.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rendererRunning(form.sitePages().EmbeddedWB1()); }, kTimeoutMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return rendererRunning(form.sitePages().EmbeddedWB1()); }, kTimeoutMs));
   EXPECT_FALSE(form.sitePages().wbsite(0)->hasView());
 }
 

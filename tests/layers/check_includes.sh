@@ -1,63 +1,59 @@
 #!/usr/bin/env bash
-# Checks that includes between the folders of src/ run one way:
-#   shell/          may include anything;
-#   a subsystem     includes its own headers, other subsystems' core headers, and ui/;
-#   ui/             includes platform/ and core headers only;
-#   a file format   (archive/, dbase/, rtf/) includes platform/ and itself only;
-#   platform/       includes itself only;
-#   nobody else     includes shell/, and no subsystem includes another one's window headers.
-# A header is a window header when its file (or its .cpp) is one a folder's CMakeLists.txt
-# adds to vantor_ui (every file in ui/ is). Prints each offending include; fails if any.
+# Checks that includes between the folders of src/ run one way. Each folder is one library
+# and stands on a floor (the table below); a file may include its own folder and folders on
+# lower floors only, never one beside it or above it. Besides:
+#   the core (floors 0-4) includes no Qt header, except rich/, the RTF codec on QtGui;
+#   only browsing/engine/, the engine module, includes Qt WebEngine.
+# Prints each offending include; fails if any. A folder missing from the table fails too.
 set -euo pipefail
 src=${1:?usage: check_includes.sh SRC_DIR}
 cd "$src"
 
-# Window files of a folder: those its CMakeLists.txt lists after "if(TARGET vantor_ui)"
-# (not those its comments mention).
-window_files() {
-  local list=$1/CMakeLists.txt
-  [[ -f $list ]] || return 0
-  sed -n '/if(TARGET vantor_ui)/,$p' "$list" | sed 's/#.*//' | grep -oE '[A-Za-z0-9_]+\.(cpp|h)' || true
-}
-
-is_window_header() {  # folder/name.h
-  local folder=${1%%/*} file=${1#*/}
-  [[ $folder == ui || $folder == shell ]] && return 0
-  window_files "$folder" | grep -qxE "${file%.h}\.(cpp|h)"
-}
-
-# Includes let through although they run against the layers: none.
-allowed=()
-
-# The formats floor: file formats that know nothing of the subsystems above them.
-formats=(archive dbase rtf)
+declare -A floor=(
+  [platform]=0
+  [archive]=1 [dbase]=1 [rtf]=1
+  [rich]=2 [settings]=2
+  [browsing/navigation]=3 [browsing/page_tools]=3 [browsing/traces]=3
+  [browsing/engine_setup]=3 [privacy]=3 [vault]=3 [notes]=3 [update]=3 [shell]=3
+  [browsing/permissions]=4
+  [ui]=5 [browsing/engine_api]=5
+  [browsing/engine]=6 [browsing/browser]=6
+  [browsing/windows]=7 [notes/windows]=7 [privacy/windows]=7 [settings/windows]=7
+  [update/windows]=7 [vault/windows]=7
+  [shell/windows]=8
+  [shell/program]=9
+)
+core_top=4
 
 failures=0
+fail() {
+  echo "$1"
+  failures=$((failures + 1))
+}
+
 while IFS= read -r -d '' path; do
-  from=${path%%/*}
-  [[ $from == shell ]] && continue
+  from=$(dirname "$path")
+  if [[ -z ${floor[$from]+set} ]]; then
+    fail "src/$path: folder $from/ has no floor in tests/layers/check_includes.sh"
+    continue
+  fi
   while IFS= read -r include; do
-    to=${include%%/*}
-    problem=
-    if [[ $to == shell ]]; then
-      problem="nothing outside shell/ includes shell/"
-    elif [[ $to == "$from" ]]; then
-      continue
-    elif [[ $from == platform ]]; then
-      problem="platform/ includes only itself"
-    elif [[ " ${formats[*]} " == *" $from "* ]]; then
-      [[ $to == platform ]] || problem="a file format includes only platform/ and itself"
-    elif [[ $from == ui ]]; then
-      is_window_header "$include" && problem="ui/ includes platform/ and core headers only"
-    elif [[ $to != ui ]] && is_window_header "$include"; then
-      problem="a subsystem includes only the core headers of another"
+    to=$(dirname "$include")
+    [[ $to == "$from" || $include == build_config.h ]] && continue
+    if [[ -z ${floor[$to]+set} ]]; then
+      fail "src/$path: #include \"$include\": no such folder in the table"
+    elif ((floor[$to] >= floor[$from])); then
+      fail "src/$path: #include \"$include\": $to/ (floor ${floor[$to]}) is not below $from/ (floor ${floor[$from]})"
     fi
-    [[ " ${allowed[*]} " == *" $path $include "* ]] && problem=
-    if [[ -n $problem ]]; then
-      echo "src/$path: #include \"$include\": $problem"
-      failures=$((failures + 1))
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' "$path")
+
+  while IFS= read -r header; do
+    if [[ $header == QtWebEngine* || $header == QWebEngine* ]] && [[ $from != browsing/engine ]]; then
+      fail "src/$path: #include <$header>: only browsing/engine/ includes Qt WebEngine"
+    elif ((floor[$from] <= core_top)) && [[ $from != rich ]]; then
+      fail "src/$path: #include <$header>: the core includes no Qt header"
     fi
-  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+\/[^"]+)".*/\1/p' "$path")
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+<(Q[A-Za-z]*|Qt[A-Za-z]*\/[^>]*)>.*/\1/p' "$path")
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | tr '\n' '\0')
 
 if ((failures > 0)); then

@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "notes/note_editor.h"
+#include "notes/windows/note_editor.h"
 #include "notes_window_util.h"
 
 namespace vantor::notes::testing {

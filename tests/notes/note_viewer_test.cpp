@@ -8,7 +8,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "notes/note_viewer.h"
+#include "notes/windows/note_viewer.h"
 #include "notes_window_util.h"
 #include "support/test_support.h"
 

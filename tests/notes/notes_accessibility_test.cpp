@@ -5,10 +5,10 @@
 #include <QAccessibleInterface>
 #include <QPushButton>
 
-#include "notes/delete_confirm.h"
-#include "notes/find_dialog.h"
-#include "notes/note_editor.h"
-#include "notes/note_viewer.h"
+#include "notes/windows/delete_confirm.h"
+#include "notes/windows/find_dialog.h"
+#include "notes/windows/note_editor.h"
+#include "notes/windows/note_viewer.h"
 #include "notes_window_util.h"
 #include "support/accessible_tree.h"
 #include "support/label_fit.h"

@@ -3,6 +3,7 @@
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
 #include "notes_test_util.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::notes::testing {
 namespace {
@@ -35,20 +36,7 @@ TEST(NotesText, RtfTestFindsTheMarkerAnywhereInAnyCase) {
   EXPECT_FALSE(isRtfContent("ends too soon {\\rt"));
 }
 
-TEST(NotesText, LowerCasingTurnsOnlyAToZ) {
-  EXPECT_EQ(lowerAZ("Home \xC9T\xC9"), "home \xC9t\xC9");
-  // Every byte value at every position of an eight-byte step: only A to Z change, never
-  // the code page's letters whose low seven bits spell one (0xC1 to 0xDA).
-  for (int value = 0; value < 256; ++value) {
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'Q');
-      text[at] = static_cast<char>(value);
-      std::string want(19, 'q');
-      want[at] =
-          value >= 'A' && value <= 'Z' ? static_cast<char>(value + 32) : static_cast<char>(value);
-      ASSERT_EQ(lowerAZ(text), want) << "byte " << value << " at " << at;
-    }
-  }
+TEST(NotesText, TrimmingTakesBlanks) {
   EXPECT_EQ(trimRight("  cat  \t"), "  cat");
   EXPECT_EQ(trimBoth("  cat  "), "cat");
 }

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "notes/note_editor.h"
+#include "notes/windows/note_editor.h"
 #include "notes_window_util.h"
 
 namespace vantor::notes::testing {
@@ -83,8 +83,8 @@ class NotesUnderWindowManager : public NotesFolder {
         },
         5000);
     EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
-    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                               "_NET_WM_ACTION_MAXIMIZE_VERT"})
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
       EXPECT_FALSE(actions.contains(QString::fromLatin1(action)))
           << dialog->metaObject()->className() << " offers " << action;
   }

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "notes/delete_confirm.h"
-#include "notes/description_hint.h"
-#include "notes/find_dialog.h"
+#include "notes/windows/delete_confirm.h"
+#include "notes/windows/description_hint.h"
+#include "notes/windows/find_dialog.h"
 #include "notes_window_util.h"
 #include "support/test_support.h"
 

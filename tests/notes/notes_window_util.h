@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "notes/notes_windows.h"
+#include "notes/windows/notes_windows.h"
 #include "notes_test_util.h"
 #include "support/modal_watcher.h"
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "browsing/web_engine.h"
+#include "browsing/engine_api/web_engine.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "browsing/web_engine_module.h"
+#include "browsing/engine_api/web_engine_module.h"
 
 bool vantor_web_engine_handshake(const char*, const char** moduleVersion) {
   *moduleVersion = "0.0.1-other";

@@ -10,7 +10,7 @@ TEST(Codepage, ConvertsBetweenAnsiOemAndUtf8) {
     std::string ansi, oem, utf8;
   } cases[] = {
       {"plain ascii", "plain ascii", "plain ascii"},
-      {"caf\xE9", "caf\x82", "caf\xC3\xA9"},           // e acute
+      {"caf\xE9", "caf\x82", "caf\xC3\xA9"},  // e acute
       {"\xC4\xD6\xDC\xDF", "\x8E\x99\x9A\xE1", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"},
       {"", "", ""},
   };

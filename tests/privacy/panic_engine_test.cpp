@@ -8,10 +8,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
 #include "modal_answers.h"
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 

@@ -16,16 +16,16 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "browsing/browser_profile.h"
-#include "browsing/site_pages.h"
+#include "browsing/windows/browser_profile.h"
+#include "browsing/windows/site_pages.h"
 #include "modal_answers.h"
 #include "platform/codepage.h"
-#include "privacy/new_panic_password.h"
-#include "privacy/panic_guard.h"
 #include "privacy/panic_password.h"
 #include "privacy/startup_password.h"
-#include "privacy/startup_password_dialog.h"
-#include "shell/main_window.h"
+#include "privacy/windows/new_panic_password.h"
+#include "privacy/windows/panic_guard.h"
+#include "privacy/windows/startup_password_dialog.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

@@ -141,7 +141,9 @@ void expectTexts(const std::vector<TextCase>& cases) {
 TEST(RtfParserText, RawBytesOfSingleBytePages) {
   expectTexts({
       {"Cyrillic with a tab and a control byte",
-       "{\\rtf1\\ansi\\ansicpg1251 a\tb\x01" "c \xCC\xE8\\par}", "a\tbc \xD0\x9C\xD0\xB8\n"},
+       "{\\rtf1\\ansi\\ansicpg1251 a\tb\x01"
+       "c \xCC\xE8\\par}",
+       "a\tbc \xD0\x9C\xD0\xB8\n"},
       {"Western, long enough to pass eight bytes at a time",
        "{\\rtf1\\ansi caf\xE9 caf\xE9 caf\xE9 caf\xE9\\par}",
        "caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9\n"},

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "rtf/plain_text_export.h"
-#include "rtf/rtf_reader.h"
+#include "rich/plain_text_export.h"
+#include "rich/rtf_reader.h"
 
 namespace vantor::notes::testing {
 

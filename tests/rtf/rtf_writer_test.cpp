@@ -7,7 +7,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
-#include "rtf/rtf_writer.h"
+#include "rich/rtf_writer.h"
 #include "rtf_test_util.h"
 #include "support/test_support.h"
 

@@ -59,10 +59,12 @@ TEST(JpegImage, DecodesIntoThirtyTwoBitPixelsOfTheCallersRows) {
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 13; ++x) {
       const std::uint8_t* p = &rgb.pixels[static_cast<std::size_t>(y * rgb.bytesPerLine() + x * 3)];
-      const std::uint32_t wanted = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+      const std::uint32_t wanted =
+          0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
       ASSERT_EQ(rows[static_cast<std::size_t>(y * kRowBytes / 4 + x)], wanted) << x << "," << y;
     }
-    EXPECT_EQ(rows[static_cast<std::size_t>(y * kRowBytes / 4 + 13)], 0x12345678u) << "padding of row " << y;
+    EXPECT_EQ(rows[static_cast<std::size_t>(y * kRowBytes / 4 + 13)], 0x12345678u)
+        << "padding of row " << y;
   }
 }
 
@@ -72,7 +74,9 @@ TEST(JpegImage, PlaceWithoutPixelsIsRefused) {
                    [](int, int) { return PixelPlace{}; });
     ADD_FAILURE() << "decoded";
   } catch (const ImageError& e) {
-    EXPECT_STREQ(e.what(), "The picture \"softart.jpg\" can't be shown: there is not enough memory for its 8 x 8 pixels.");
+    EXPECT_STREQ(e.what(),
+                 "The picture \"softart.jpg\" can't be shown: there is not enough memory for its 8 "
+                 "x 8 pixels.");
   }
 }
 

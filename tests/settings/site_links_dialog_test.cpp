@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "support/modal_watcher.h"
 #include "archive/archive_error.h"
 #include "archive/archive_store.h"
 #include "build_config.h"
 #include "settings/site_links.h"
-#include "settings/site_links_dialog.h"
-#include "shell/main_window.h"
+#include "settings/windows/site_links_dialog.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
+#include "support/modal_watcher.h"
 
 using namespace vantor;
 using namespace vantor::test;

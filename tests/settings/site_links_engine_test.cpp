@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "settings/site_links_dialog.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "settings/windows/site_links_dialog.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "settings/site_links_dialog.h"
+#include "settings/windows/site_links_dialog.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

@@ -1,7 +1,7 @@
 // The about box with real widgets found by object name: its texts for a branded copy, its
 // place over the main window, its two links and its close button.
 
-#include "shell/about_box.h"
+#include "shell/windows/about_box.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 // The window library's pictures live in a static library: register them for the tests that
@@ -63,11 +63,13 @@ TEST(AboutBox, OpensModallyOverTheMainWindowWithTheBrandedTexts) {
     auto* engine = box->findChild<QLabel*>(QStringLiteral("lblengine"));
     auto* close = box->findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
     ASSERT_TRUE(engine && close);
-    EXPECT_TRUE(engine->text().startsWith(QStringLiteral("Web engine: Qt WebEngine "))) << engine->text().toStdString();
+    EXPECT_TRUE(engine->text().startsWith(QStringLiteral("Web engine: Qt WebEngine ")))
+        << engine->text().toStdString();
     EXPECT_TRUE(engine->text().contains(QStringLiteral("security patch level Chromium ")));
     EXPECT_GE(engine->height(), engine->heightForWidth(engine->width())) << "no line cut off";
     EXPECT_GT(close->y(), engine->geometry().bottom());
-    EXPECT_EQ(box->size(), QSize(335, 280 + close->y() - 247)) << "grown by the engine's lines only";
+    EXPECT_EQ(box->size(), QSize(335, 280 + close->y() - 247))
+        << "grown by the engine's lines only";
     EXPECT_EQ(box->pos(), QPoint(100 + (790 - 335) / 2, 50 + (585 - box->height()) / 2));
     EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "the box can't be resized";
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);

@@ -15,18 +15,18 @@
 #include <functional>
 #include <memory>
 
-#include "privacy/startup_password_dialog.h"
-#include "settings/site_links_dialog.h"
-#include "shell/about_box.h"
-#include "shell/bar_texts.h"
-#include "ui/page_keys.h"
-#include "shell/main_window.h"
+#include "browsing/browser/page_keys.h"
+#include "privacy/windows/startup_password_dialog.h"
+#include "settings/windows/site_links_dialog.h"
+#include "shell/windows/about_box.h"
+#include "shell/windows/bar_texts.h"
+#include "shell/windows/main_window.h"
 #include "support/accessible_tree.h"
 #include "support/branded_copy.h"
 #include "support/label_fit.h"
-#include "vault/login_window.h"
-#include "vault/master_password_dialog.h"
 #include "vault/vault_session.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/master_password_dialog.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -60,7 +60,8 @@ const WindowCase kWindows[] = {
     {"about box",
      [](BrandedCopy&, vault::VaultSession&) -> std::unique_ptr<QWidget> {
        return std::make_unique<shell::Taboutfrm>(
-           shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker", "Web engine: Qt WebEngine 6.4.2"}, QRect(0, 0, 790, 585), nullptr);
+           shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker", "Web engine: Qt WebEngine 6.4.2"},
+           QRect(0, 0, 790, 585), nullptr);
      }},
     {"site links editor",
      [](BrandedCopy& c, vault::VaultSession&) -> std::unique_ptr<QWidget> {
@@ -139,8 +140,9 @@ TEST(Accessibility, EveryBarButtonHasItsOwnKey) {
   EXPECT_EQ(keys.size(), static_cast<qsizetype>(shell::barButtonTexts().size()) + 10 + 2);
 
   // The site browsers' own keys take none of the bar's.
-  QStringList pageKeys{browsing::kPrintKeys, browsing::kFindKeys, browsing::kFindNextKeys,
-                       browsing::kFindPreviousKeys, browsing::kZoomOutKeys, browsing::kZoomResetKeys};
+  QStringList pageKeys{browsing::kPrintKeys,    browsing::kFindKeys,
+                       browsing::kFindNextKeys, browsing::kFindPreviousKeys,
+                       browsing::kZoomOutKeys,  browsing::kZoomResetKeys};
   for (const char* zoomIn : browsing::kZoomInKeys) pageKeys << QString::fromLatin1(zoomIn);
   for (const QString& key : pageKeys)
     EXPECT_FALSE(keys.contains(QKeySequence(key).toString())) << key.toStdString();

@@ -30,7 +30,8 @@ TEST(CommandLine, AnswersHelpAndVersionIgnoresTheRest) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_NE(answer->find(c.answerHas), std::string::npos) << *answer;
   }
-  EXPECT_NE(informationAsked(2, std::vector<const char*>{"acme", "--version"}.data(), "acme")->find(vantor::build::kVersion),
+  EXPECT_NE(informationAsked(2, std::vector<const char*>{"acme", "--version"}.data(), "acme")
+                ->find(vantor::build::kVersion),
             std::string::npos);
 }
 

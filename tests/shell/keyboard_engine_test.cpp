@@ -9,16 +9,17 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <functional>
 #include <set>
 
-#include "ui/embedded_browser.h"
-#include "browsing/site_pages.h"
-#include "shell/main_window.h"
+#include "browsing/browser/embedded_browser.h"
+#include "browsing/windows/site_pages.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
-#include "vault/login_window.h"
-#include "vault/vault_buttons.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/vault_buttons.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -52,8 +53,8 @@ class Keyboard : public ::testing::Test {
                                                   "Content-Type: text/html\r\n"));
       // Site 10 at a loopback name, a secure page that may ask for devices and notifications.
       const std::string url = n == 10 ? localAddress(path) : address(path);
-      sites += "Site" + std::to_string(n) + "url=" + url + "\r\nSite" +
-               std::to_string(n) + "text=Site number " + std::to_string(n) + "\r\n";
+      sites += "Site" + std::to_string(n) + "url=" + url + "\r\nSite" + std::to_string(n) +
+               "text=Site number " + std::to_string(n) + "\r\n";
     }
     const std::string branding =
         "BookID=keys\r\nEnableStartButton=NO\r\nEnableURLChange=YES\r\nFreeUrl=" +
@@ -86,6 +87,10 @@ class Keyboard : public ::testing::Test {
 
   QWidget* page() const { return form_->pages->currentWidget(); }
 
+  // `keys` pressed from a dialog the site's page brings up with `script` bring `outcome`, and
+  // the dialog goes by itself.
+  void keyWorksOverPageDialog(const char* dialogName, const QString& script, const char* keys,
+                              const std::function<bool()>& outcome);
   // The main window in front again, after another window of the program was.
   void activateForm() {
     form_->activateWindow();
@@ -215,17 +220,19 @@ TEST_F(Keyboard, PanicKeyHidesThePageAndItsFocus) {
 // A page in full screen covers the bar; the panic key still works over it, and the decoy
 // is not left behind the page: the page comes back into the window first.
 TEST_F(Keyboard, PanicKeyWorksOverAFullScreenPage) {
-  server_.routeBytes("/full", httpResponse(200,
-                                           "<html><body style='margin:0'><button style='width:300px;"
-                                           "height:80px' onclick='document.documentElement."
-                                           "requestFullscreen()'>video</button></body></html>",
-                                           "Content-Type: text/html\r\n"));
+  server_.routeBytes("/full",
+                     httpResponse(200,
+                                  "<html><body style='margin:0'><button style='width:300px;"
+                                  "height:80px' onclick='document.documentElement."
+                                  "requestFullscreen()'>video</button></body></html>",
+                                  "Content-Type: text/html\r\n"));
   press("Return");
   ASSERT_TRUE(showsSite(1));
   const QRect before = form_->geometry();
   browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
   browser->navigate(QString::fromStdString(address("/full")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return browser->currentAddress().endsWith("/full"); }, kLoadTimeoutMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return browser->currentAddress().endsWith("/full"); }, kLoadTimeoutMs));
   QTest::qWait(500);
   QTest::mouseClick(browser->view()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
   ASSERT_TRUE(QTest::qWaitFor([&] { return browser->isFullScreen(); }, kLoadTimeoutMs));
@@ -276,10 +283,12 @@ TEST_F(Keyboard, BarAndPanicKeyWorkOverAPermissionQuestion) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
 }
 
-// A site's script box takes the keyboard, but not the panic key: it works from the box, and
-// the box goes, dismissed, with the page it hides. (The box waits in a loop of its own: the
-// watcher's timer acts while it is up.)
-TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+// A dialog a site's page brings up (a script box, "Save File", the printer dialog) takes the
+// keyboard, but not the panic key: it works from the dialog, and the dialog goes, dismissed,
+// with the page it hides. (The dialog waits in a loop of its own: the watcher's timer acts
+// while it is up.)
+void Keyboard::keyWorksOverPageDialog(const char* dialogName, const QString& script,
+                                      const char* keys, const std::function<bool()>& outcome) {
   press("Return");
   ASSERT_TRUE(showsSite(1));
   browsing::EmbeddedBrowser* browser = form_->sitePages().wbsite(0);
@@ -287,7 +296,7 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
   bool pressed = false;
   ModalWatcher watcher(
       [&](QWidget* modal) {
-        if (modal->objectName() != QLatin1String("scriptalert")) return true;
+        if (modal->objectName() != QLatin1String(dialogName)) return true;
         boxes.insert(modal);
         if (QApplication::activeWindow() != modal) {
           modal->activateWindow();
@@ -295,17 +304,44 @@ TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
         }
         if (!pressed) {
           pressed = true;
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+          press(keys);
         }
-        return false;  // the box must go by itself
+        return false;  // the dialog must go by itself
       },
       10000);
   QString answer;
-  browser->view()->page()->runJavaScript(QStringLiteral("alert('hello'); 'answered';"),
+  browser->view()->page()->runJavaScript(script + QStringLiteral("; 'answered';"),
                                          [&](const QVariant& v) { answer = v.toString(); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page() == form_->phidden; }, kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor(outcome, kLoadTimeoutMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return answer == QLatin1String("answered"); }, kLoadTimeoutMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kLoadTimeoutMs));
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(watcher.givenUp, 0) << "the box stayed up over the decoy";
+  EXPECT_EQ(watcher.givenUp, 0) << "the dialog stayed up";
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverAScriptBox) {
+  keyWorksOverPageDialog("scriptalert", QStringLiteral("alert('hello')"), "F12",
+                         [&] { return page() == form_->phidden; });
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverASaveFileDialog) {
+  server_.routeBytes("/file",
+                     httpResponse(200, "data",
+                                  "Content-Type: application/octet-stream\r\n"
+                                  "Content-Disposition: attachment; filename=\"f.bin\"\r\n"));
+  keyWorksOverPageDialog("downloadsave", QStringLiteral("location.href = '/file'"), "F12",
+                         [&] { return page() == form_->phidden; });
+}
+
+TEST_F(Keyboard, PanicKeyWorksOverThePrinterDialog) {
+  keyWorksOverPageDialog("printersetup", QStringLiteral("setTimeout(function () { print(); }, 0)"),
+                         "F12", [&] { return page() == form_->phidden; });
+}
+
+// The exit key too: the dialog goes, then the window closes.
+TEST_F(Keyboard, ExitKeyWorksOverAPageDialog) {
+  keyWorksOverPageDialog("printersetup", QStringLiteral("setTimeout(function () { print(); }, 0)"),
+                         "Ctrl+Q", [&] { return !form_->isVisible(); });
 }

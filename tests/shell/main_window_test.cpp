@@ -1,19 +1,19 @@
 // The main window built from branded test copies, with real widgets found by object name.
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <thread>
 
 #include "settings/notes_table_path.h"
 #include "support/branded_copy.h"
@@ -30,14 +30,18 @@ using TestCopy = BrandedCopy;
 
 const std::string kBranding =
     "BookID=test\r\nMainTitle=Test Title\r\nSubTitle=Sub Title\r\nVersion=Version 9.9\r\n"
-    "Copyright=(c) Test Maker\r\nTFontSize=30\r\nTFontBold=YES\r\nFontColor=$FF\r\nFontItalic=YES\r\n";
-const std::string kSites = "Site1url=http://127.0.0.1/one\r\nSite1text=Alpha\r\nSite2url=http://127.0.0.1/two\r\n";
+    "Copyright=(c) Test "
+    "Maker\r\nTFontSize=30\r\nTFontBold=YES\r\nFontColor=$FF\r\nFontItalic=YES\r\n";
+const std::string kSites =
+    "Site1url=http://127.0.0.1/one\r\nSite1text=Alpha\r\nSite2url=http://127.0.0.1/two\r\n";
 
 }  // namespace
 
 TEST(MainWindow, BrandedCopyShowsItsStartPage) {
   TestCopy copy;
-  copy.brand({{"branding.txt", kBranding}, {"siteinfo.txt", kSites}, {"product.des", "Line one\r\nLine two"}});
+  copy.brand({{"branding.txt", kBranding},
+              {"siteinfo.txt", kSites},
+              {"product.des", "Line one\r\nLine two"}});
   ErrorCapture errors;
   shell::TForm1 form(copy.environment());
   EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
@@ -55,8 +59,10 @@ TEST(MainWindow, BrandedCopyShowsItsStartPage) {
   EXPECT_FALSE(subtitle->font().bold());
   EXPECT_TRUE(subtitle->font().italic());
   EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblversion"))->text(), QStringLiteral("Version 9.9"));
-  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblcopyright"))->text(), QStringLiteral("(c) Test Maker"));
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblversion"))->text(),
+            QStringLiteral("Version 9.9"));
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblcopyright"))->text(),
+            QStringLiteral("(c) Test Maker"));
   EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("memodesc"))->toPlainText(),
             QStringLiteral("Line one\nLine two"));
 
@@ -78,18 +84,22 @@ TEST(MainWindow, SettingsArchiveIsLocatedAndCopiedOutOnlyWhenMissing) {
   TestCopy copy;
   copy.plainProgram();
   writeSettingsArchive(copy.folder() + "/siteinfo.zip", {{"branding.txt", "BookID=mine\r\n"}});
-  writeSettingsArchive(copy.folder() + "/mine.zip",
-                       {{"branding.txt", "BookID=mine\r\nMainTitle=From Mine\r\n"}, {"siteinfo.txt", kSites}});
+  writeSettingsArchive(
+      copy.folder() + "/mine.zip",
+      {{"branding.txt", "BookID=mine\r\nMainTitle=From Mine\r\n"}, {"siteinfo.txt", kSites}});
   ErrorCapture errors;
   shell::TForm1 form(copy.environment());
   EXPECT_TRUE(errors.messages.empty());
-  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lbltitle"))->text(), QStringLiteral("From Mine"));
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lbltitle"))->text(),
+            QStringLiteral("From Mine"));
 
   // An archive appended to the program is not copied over an existing BookID.zip.
   TestCopy branded;
-  branded.brand({{"branding.txt", "BookID=mine\r\nMainTitle=Appended\r\n"}, {"siteinfo.txt", kSites}});
-  writeSettingsArchive(branded.folder() + "/mine.zip",
-                       {{"branding.txt", "BookID=mine\r\nMainTitle=Kept\r\n"}, {"siteinfo.txt", kSites}});
+  branded.brand(
+      {{"branding.txt", "BookID=mine\r\nMainTitle=Appended\r\n"}, {"siteinfo.txt", kSites}});
+  writeSettingsArchive(
+      branded.folder() + "/mine.zip",
+      {{"branding.txt", "BookID=mine\r\nMainTitle=Kept\r\n"}, {"siteinfo.txt", kSites}});
   const std::string before = readFile(branded.folder() + "/mine.zip");
   shell::TForm1 second(branded.environment());
   EXPECT_EQ(second.findChild<QLabel*>(QStringLiteral("lbltitle"))->text(), QStringLiteral("Kept"));
@@ -102,9 +112,11 @@ TEST(MainWindow, StartUpErrorsAreShownAndTheWindowStillOpens) {
     Entries entries;
     std::string message;
   } cases[] = {
-      {"siteinfo.txt missing", {{"branding.txt", "BookID=test\r\n"}},
+      {"siteinfo.txt missing",
+       {{"branding.txt", "BookID=test\r\n"}},
        "zip: File \"siteinfo.txt\" not found - Native error: 00015"},
-      {"BookID reaching outside the program folder", {{"branding.txt", "BookID=../evil\r\n"}, {"siteinfo.txt", kSites}},
+      {"BookID reaching outside the program folder",
+       {{"branding.txt", "BookID=../evil\r\n"}, {"siteinfo.txt", kSites}},
        "BookID"},
   };
   for (const auto& c : cases) {
@@ -128,13 +140,16 @@ TEST(MainWindow, SecondCopyEndsAtOnceSilently) {
   const std::string program = dir.file("program/vantor");
   ASSERT_EQ(runCommand("cp " + std::string(VANTOR_PROGRAM) + " " + program).exitCode, 0);
   writeFile(dir.file("program/hiddenpassword.pwd"), "panic\r\n");
-  writeSettingsArchive(dir.file("program/siteinfo.zip"), {{"branding.txt", "BookID=siteinfo\r\n"}, {"siteinfo.txt", kSites}});
-  const std::string envPrefix = "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime + " HOME=" + dir.file("home") +
+  writeSettingsArchive(dir.file("program/siteinfo.zip"),
+                       {{"branding.txt", "BookID=siteinfo\r\n"}, {"siteinfo.txt", kSites}});
+  const std::string envPrefix = "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime +
+                                " HOME=" + dir.file("home") +
                                 " XDG_CONFIG_HOME=" + dir.file("home");
 
   pid_t first = ::fork();
   if (first == 0) {
-    ::execl("/bin/sh", "sh", "-c", ("exec " + envPrefix + " " + program + " >/dev/null 2>&1").c_str(), nullptr);
+    ::execl("/bin/sh", "sh", "-c",
+            ("exec " + envPrefix + " " + program + " >/dev/null 2>&1").c_str(), nullptr);
     ::_exit(127);
   }
   // Wait until the first copy holds its lock.
@@ -171,17 +186,23 @@ TEST(MainWindow, DescriptionScrollBarFollowsTheShownLines) {
   } cases[] = {
       {"four short lines", "one\r\ntwo\r\nthree\r\nfour\r\n", Qt::ScrollBarAlwaysOff},
       {"five lines", "one\r\ntwo\r\nthree\r\nfour\r\nfive", Qt::ScrollBarAlwaysOn},
-      {"four lines, one wrapping", "one " + std::string(60, 'x') + " " + longLine + "\r\ntwo\r\nthree\r\nfour",
+      {"four lines, one wrapping",
+       "one " + std::string(60, 'x') + " " + longLine + "\r\ntwo\r\nthree\r\nfour",
        Qt::ScrollBarAlwaysOn},
-      {"the demo copy's four lines", readFile(std::string(VANTOR_SOURCE_DIR) + "/assets/demo-brand/product.des"),
+      {"the demo copy's four lines",
+       readFile(std::string(VANTOR_SOURCE_DIR) + "/assets/demo-brand/product.des"),
        Qt::ScrollBarAlwaysOff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestCopy copy;
-    copy.brand({{"branding.txt", "BookID=t\r\n"}, {"siteinfo.txt", kSites}, {"product.des", c.description}});
+    copy.brand({{"branding.txt", "BookID=t\r\n"},
+                {"siteinfo.txt", kSites},
+                {"product.des", c.description}});
     shell::TForm1 form(copy.environment());
-    EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("memodesc"))->verticalScrollBarPolicy(), c.expected);
+    EXPECT_EQ(
+        form.findChild<QPlainTextEdit*>(QStringLiteral("memodesc"))->verticalScrollBarPolicy(),
+        c.expected);
   }
 }
 
@@ -189,13 +210,15 @@ TEST(MainWindow, DescriptionScrollBarFollowsTheShownLines) {
 // overlapping the one below by two pixels; the start page's controls are centred.
 TEST(MainWindow, LayoutFollowsTheWindowSize) {
   TestCopy copy;
-  copy.brand({{"branding.txt", "BookID=t\r\nMainTitle=" + std::string(120, 'W') + "\r\n"}, {"siteinfo.txt", kSites}});
+  copy.brand({{"branding.txt", "BookID=t\r\nMainTitle=" + std::string(120, 'W') + "\r\n"},
+              {"siteinfo.txt", kSites}});
   shell::TForm1 form(copy.environment());
   form.resize(790, 585);
   struct Case {
     const char* button;
     int top;
-  } cases[] = {{"btnexit", 566}, {"btnabout", 550}, {"btnmax", 533}, {"btnmove", 515}, {"btncamera", 497}, {"btnnotes", 479}};
+  } cases[] = {{"btnexit", 566}, {"btnabout", 550},  {"btnmax", 533},
+               {"btnmove", 515}, {"btncamera", 497}, {"btnnotes", 479}};
   for (const auto& c : cases)
     EXPECT_EQ(form.findChild<QToolButton*>(QString::fromLatin1(c.button))->y(), c.top) << c.button;
 

@@ -10,8 +10,8 @@
 
 #include "archive/appended_archive.h"
 #include "archive/archive_store.h"
-#include "browsing/page_zoom.h"
-#include "browsing/permission_store.h"
+#include "browsing/page_tools/page_zoom.h"
+#include "browsing/permissions/permission_store.h"
 #include "notes/notes_store.h"
 #include "platform/user_folders.h"
 #include "settings/settings_archive.h"

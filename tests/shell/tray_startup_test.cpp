@@ -8,7 +8,7 @@
 #include <QSystemTrayIcon>
 
 #include "privacy/modal_answers.h"
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 
 using namespace vantor;

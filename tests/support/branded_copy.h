@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/test_support.h"
 
 namespace vantor::test {

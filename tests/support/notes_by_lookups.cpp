@@ -3,6 +3,7 @@
 #include "notes/notes_search.h"
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::test {
 
@@ -15,13 +16,13 @@ std::optional<TreeNode> findByLookups(const std::string& table, const NotesTree&
     if (!node->title) continue;
     const std::string& cat = tree[node->category].text;
     const std::string& tit = tree[node->category].titles[*node->title];
-    if (lowerAZ(tit).find(key) != std::string::npos) return node;
+    if (platform::lowerAscii(tit).find(key) != std::string::npos) return node;
     auto found = LocateNote(table, cat, tit);
-    if (found && lowerAZ(found->desc).find(key) != std::string::npos) return node;
+    if (found && platform::lowerAscii(found->desc).find(key) != std::string::npos) return node;
     TTzDbf dbf;
     prepareNotesTable(dbf, table, TableAccess::Shared);
     if (LocateNote(dbf, cat, tit) &&
-        lowerAZ(searchedContent(readNoteContent(dbf))).find(key) != std::string::npos)
+        platform::lowerAscii(searchedContent(readNoteContent(dbf))).find(key) != std::string::npos)
       return node;
   }
   return std::nullopt;

@@ -11,6 +11,7 @@
 namespace vantor::test {
 
 std::optional<notes::TreeNode> findByLookups(const std::string& table, const notes::NotesTree& tree,
-                                             const std::string& key, std::optional<notes::TreeNode> after);
+                                             const std::string& key,
+                                             std::optional<notes::TreeNode> after);
 
 }  // namespace vantor::test

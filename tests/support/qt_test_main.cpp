@@ -1,7 +1,7 @@
 // main() for test programs that drive real widgets: one QApplication for all tests.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "support/private_test_env.h"
 

@@ -1,12 +1,12 @@
 #include "support/test_support.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <vector>
 
 namespace vantor::test {
@@ -38,7 +38,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-std::string fixture(const std::string& relative) { return std::string(VANTOR_FIXTURES_DIR) + "/" + relative; }
+std::string fixture(const std::string& relative) {
+  return std::string(VANTOR_FIXTURES_DIR) + "/" + relative;
+}
 
 CommandResult runCommand(const std::string& commandLine) {
   CommandResult result;

@@ -9,7 +9,9 @@ using namespace vantor::test;
 
 namespace {
 
-CommandResult brand(const std::string& arguments) { return runCommand(std::string(VANTOR_BRAND_TOOL) + " " + arguments); }
+CommandResult brand(const std::string& arguments) {
+  return runCommand(std::string(VANTOR_BRAND_TOOL) + " " + arguments);
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ TEST(BrandTool, PackAttachListCatExtract) {
   const std::string brandDir = dir.file("brand");
   ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
   // UTF-8 with a byte-order mark, as editors write it; stored as Windows-1252.
-  writeFile(brandDir + "/branding.txt", "\xEF\xBB\xBF" "BookID=demo\r\nMainTitle=Caf\xC3\xA9\r\n");
+  writeFile(brandDir + "/branding.txt",
+            "\xEF\xBB\xBF"
+            "BookID=demo\r\nMainTitle=Caf\xC3\xA9\r\n");
   writeFile(brandDir + "/siteinfo.txt", "Site1url=http://127.0.0.1/\r\n");
   const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\xC3\xA9\xFF\xD9", 15);
   writeFile(brandDir + "/mainbanner.jpg", jpeg);
@@ -33,17 +37,21 @@ TEST(BrandTool, PackAttachListCatExtract) {
       "z = zipfile.ZipFile(sys.argv[1]); z.setpassword(sys.argv[2].encode())\n"
       "sys.stdout.write(repr(z.read('branding.txt')) + ' ' + repr(z.read('mainbanner.jpg')))\n";
   writeFile(dir.file("read.py"), script);
-  CommandResult py = runCommand("python3 " + dir.file("read.py") + " " + dir.file("demo.zip") + " " +
-                                shellQuote(vantor::build::kSettingsPassword));
+  CommandResult py = runCommand("python3 " + dir.file("read.py") + " " + dir.file("demo.zip") +
+                                " " + shellQuote(vantor::build::kSettingsPassword));
   EXPECT_EQ(py.output,
-            "b'BookID=demo\\r\\nMainTitle=Caf\\xe9\\r\\n' b'\\xff\\xd8\\xff\\xe0\\x00\\x10JFIF\\x00\\xc3\\xa9\\xff\\xd9'");
+            "b'BookID=demo\\r\\nMainTitle=Caf\\xe9\\r\\n' "
+            "b'\\xff\\xd8\\xff\\xe0\\x00\\x10JFIF\\x00\\xc3\\xa9\\xff\\xd9'");
 
   // The branded program still runs, and carries the archive.
   const std::string program = dir.file("true-branded");
   CommandResult attach = brand("attach /bin/true " + dir.file("demo.zip") + " -o " + program);
   ASSERT_EQ(attach.exitCode, 0) << attach.output;
   EXPECT_EQ(runCommand(program).exitCode, 0);
-  EXPECT_EQ(runCommand("unzip -tq -P " + shellQuote(vantor::build::kSettingsPassword) + " " + program).exitCode, 0);
+  EXPECT_EQ(
+      runCommand("unzip -tq -P " + shellQuote(vantor::build::kSettingsPassword) + " " + program)
+          .exitCode,
+      0);
 
   CommandResult list = brand("list " + program);
   EXPECT_EQ(list.output, "29\tbranding.txt\n15\tmainbanner.jpg\n28\tsiteinfo.txt\n");
@@ -59,7 +67,9 @@ TEST(BrandTool, ErrorsAreClearAndNonZero) {
   ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
   writeFile(brandDir + "/branding.txt", "BookID=demo\nMainTitle=\xE4\xB8\xAD\n");
   writeFile(dir.file("plain"), "not a program with an archive");
-  ASSERT_EQ(runCommand("cp " + fixture("archive/sfx-rebased.bin") + " " + dir.file("branded")).exitCode, 0);
+  ASSERT_EQ(
+      runCommand("cp " + fixture("archive/sfx-rebased.bin") + " " + dir.file("branded")).exitCode,
+      0);
 
   struct Case {
     std::string arguments;
@@ -74,11 +84,13 @@ TEST(BrandTool, ErrorsAreClearAndNonZero) {
       {"cat " + dir.file("branded") + " nothing.txt --password-file /dev/null", 1,
        "zip: File \"nothing.txt\" not found - Native error: 00015"},
       {"cat " + dir.file("branded") + " siteinfo.txt", 1, "wrong password for siteinfo.txt"},
-      {"attach " + dir.file("branded") + " " + fixture("archive/infozip-stored.zip") + " -o " + dir.file("y"), 1,
-       "already ends with an archive"},
+      {"attach " + dir.file("branded") + " " + fixture("archive/infozip-stored.zip") + " -o " +
+           dir.file("y"),
+       1, "already ends with an archive"},
       {"attach /bin/true " + fixture("archive/with-comment.zip") + " -o " + dir.file("y"), 1,
        "not a ZIP archive without comment"},
-      {"extract " + dir.file("plain") + " -o " + dir.file("z.zip"), 1, "result -1: no archive ends the file"},
+      {"extract " + dir.file("plain") + " -o " + dir.file("z.zip"), 1,
+       "result -1: no archive ends the file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -97,10 +109,12 @@ TEST(BrandTool, AFullStandardOutputFailsTheCommand) {
   ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
   writeFile(brandDir + "/siteinfo.txt", "site1=http://a.example/\n");
   ASSERT_EQ(brand("pack " + brandDir + " -o " + dir.file("demo.zip")).exitCode, 0);
-  for (const std::string& arguments : {"list " + dir.file("demo.zip"), "cat " + dir.file("demo.zip") + " siteinfo.txt"}) {
+  for (const std::string& arguments :
+       {"list " + dir.file("demo.zip"), "cat " + dir.file("demo.zip") + " siteinfo.txt"}) {
     SCOPED_TRACE(arguments);
     // Only standard output goes to the full device; the message comes back on standard error.
-    CommandResult r = runCommand("{ " + std::string(VANTOR_BRAND_TOOL) + " " + arguments + " >/dev/full; }");
+    CommandResult r =
+        runCommand("{ " + std::string(VANTOR_BRAND_TOOL) + " " + arguments + " >/dev/full; }");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("cannot write to standard output"), std::string::npos) << r.output;
   }
@@ -144,7 +158,8 @@ TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
   const std::string brandDir = dir.file("brand");
   ASSERT_EQ(runCommand("mkdir " + brandDir).exitCode, 0);
   std::string big;
-  for (int i = 0; big.size() < (3 << 20); ++i) big += "line " + std::to_string(i * 7919 % 100003) + "\r\n";
+  for (int i = 0; big.size() < (3 << 20); ++i)
+    big += "line " + std::to_string(i * 7919 % 100003) + "\r\n";
   writeFile(brandDir + "/big.bin", big);
   writeFile(brandDir + "/small.bin", std::string(5000, 's'));
   const std::string archive = dir.file("a.zip");
@@ -171,7 +186,8 @@ TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
   CommandResult small = cat("small.bin");
   EXPECT_EQ(small.exitCode, 1);
   EXPECT_EQ(small.output, "");
-  EXPECT_NE(readFile(dir.file("err")).find("cat: small.bin is damaged or the password is wrong"), std::string::npos)
+  EXPECT_NE(readFile(dir.file("err")).find("cat: small.bin is damaged or the password is wrong"),
+            std::string::npos)
       << readFile(dir.file("err"));
   EXPECT_EQ(readFile(dir.file("err")).find("not to be trusted"), std::string::npos);
 
@@ -182,8 +198,10 @@ TEST(BrandTool, CatOfADamagedEntryFailsAndSaysWhatWasWritten) {
   ASSERT_GE(large.output.size(), 1u << 20);
   EXPECT_LE(large.output.size(), big.size());
   EXPECT_TRUE(large.output.compare(0, 1 << 20, big, 0, 1 << 20) == 0);
-  EXPECT_NE(readFile(dir.file("err")).find("big.bin is damaged or the password is wrong"), std::string::npos);
-  EXPECT_NE(readFile(dir.file("err")).find("what was written of it to standard output is not to be trusted"),
+  EXPECT_NE(readFile(dir.file("err")).find("big.bin is damaged or the password is wrong"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir.file("err"))
+                .find("what was written of it to standard output is not to be trusted"),
             std::string::npos)
       << readFile(dir.file("err"));
 }
@@ -205,7 +223,8 @@ TEST(BrandTool, PackReplacesTheArchiveAndRefusesNamesEqualButForCase) {
   writeFile(brandDir + "/Branding.TXT", "BookID=three\r\n");
   CommandResult pack = brand("pack " + brandDir + " -o " + archive);
   EXPECT_EQ(pack.exitCode, 1);
-  EXPECT_NE(pack.output.find("pack: Branding.TXT and branding.txt differ only in letter case"), std::string::npos)
+  EXPECT_NE(pack.output.find("pack: Branding.TXT and branding.txt differ only in letter case"),
+            std::string::npos)
       << pack.output;
   EXPECT_EQ(brand("cat " + archive + " branding.txt").output, "BookID=two\r\n");
   EXPECT_EQ(runCommand("ls -A " + dir.file("out")).output, "demo.zip\n");
@@ -235,11 +254,13 @@ TEST(BrandTool, PackOfManyFilesKeepsTheirOrder) {
   const std::string script =
       "import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1]); z.setpassword(sys.argv[2].encode())\n"
-      "bad = [n for n in z.namelist()[1:] if z.read(n) != open(sys.argv[3] + '/' + n, 'rb').read()]\n"
+      "bad = [n for n in z.namelist()[1:] if z.read(n) != open(sys.argv[3] + '/' + n, "
+      "'rb').read()]\n"
       "print(len(z.namelist()), bad)\n";
   writeFile(dir.file("check.py"), script);
-  CommandResult py = runCommand("python3 " + dir.file("check.py") + " " + dir.file("many.zip") + " " +
-                                shellQuote(vantor::build::kSettingsPassword) + " " + brandDir);
+  CommandResult py =
+      runCommand("python3 " + dir.file("check.py") + " " + dir.file("many.zip") + " " +
+                 shellQuote(vantor::build::kSettingsPassword) + " " + brandDir);
   EXPECT_EQ(py.output, "41 []\n");
 }
 

@@ -13,10 +13,10 @@ TEST(PackageTexts, NamesAndVersionsDebianAccepts) {
     bool name;
     bool version;
   } cases[] = {
-      {"acme", true, false},     {"vantor-demo", true, false}, {"a", false, false},
-      {"Acme", false, false},    {"-acme", false, false},      {"ac me", false, false},
-      {"acme/../x", false, false}, {"1.0.0", true, true},      {"2.5-1", true, true},
-      {"1.0~rc1+b2", false, true}, {"", false, false},         {"1.0 ; rm", false, false},
+      {"acme", true, false},       {"vantor-demo", true, false}, {"a", false, false},
+      {"Acme", false, false},      {"-acme", false, false},      {"ac me", false, false},
+      {"acme/../x", false, false}, {"1.0.0", true, true},        {"2.5-1", true, true},
+      {"1.0~rc1+b2", false, true}, {"", false, false},           {"1.0 ; rm", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -55,14 +55,17 @@ TEST(PackageTexts, BrandingValuesStayOnTheirLineAndKey) {
   const std::string entry = desktopEntry(p);
   EXPECT_NE(entry.find("Name=Club\\\\Two Exec=evil\n"), std::string::npos) << entry;
   EXPECT_EQ(entry.find("\nExec=evil"), std::string::npos) << entry;
-  EXPECT_EQ(entry.find("Comment=Club"), std::string::npos) << "a comment equal to the name is left out";
+  EXPECT_EQ(entry.find("Comment=Club"), std::string::npos)
+      << "a comment equal to the name is left out";
 
   p.title = "A & <B>";
   p.homepage = "https://club.example/?a=1&b=<2>";
   const std::string xml = metainfo(p);
   EXPECT_NE(xml.find("<name>A &amp; &lt;B&gt;</name>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<url type=\"homepage\">https://club.example/?a=1&amp;b=&lt;2&gt;</url>"), std::string::npos)
+  EXPECT_NE(xml.find("<url type=\"homepage\">https://club.example/?a=1&amp;b=&lt;2&gt;</url>"),
+            std::string::npos)
       << xml;
   const std::string control = controlFile(p);
-  EXPECT_EQ(control.find("\n\n"), std::string::npos) << "no empty line ends the control fields early";
+  EXPECT_EQ(control.find("\n\n"), std::string::npos)
+      << "no empty line ends the control fields early";
 }

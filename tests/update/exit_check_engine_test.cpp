@@ -7,14 +7,14 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/embedded_browser.h"
+#include "browsing/browser/embedded_browser.h"
+#include "shell/windows/main_window.h"
+#include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
-#include "shell/main_window.h"
-#include "support/branded_copy.h"
 #include "update/exit_check.h"
-#include "update/news_window.h"
-#include "update/window_network.h"
+#include "update/windows/news_window.h"
+#include "update/windows/window_network.h"
 
 using namespace vantor;
 using namespace vantor::test;

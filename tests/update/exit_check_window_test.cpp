@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "shell/windows/main_window.h"
+#include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "support/modal_watcher.h"
-#include "shell/main_window.h"
-#include "support/branded_copy.h"
 #include "update/exit_check.h"
-#include "update/exit_progress_window.h"
-#include "update/window_network.h"
+#include "update/windows/exit_progress_window.h"
+#include "update/windows/window_network.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <chrono>
 
-#include "shell/main_window.h"
+#include "shell/windows/main_window.h"
 #include "support/branded_copy.h"
 #include "support/local_http_server.h"
 #include "update/server_online.h"
-#include "update/window_network.h"
+#include "update/windows/window_network.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -22,12 +22,12 @@
 #include <map>
 
 #include "support/branded_copy.h"
-#include "vault/login_window.h"
-#include "vault/master_password_dialog.h"
-#include "vault/secret_clipboard.h"
-#include "vault/vault_buttons.h"
 #include "vault/vault_error.h"
 #include "vault/vault_messages.h"
+#include "vault/windows/login_window.h"
+#include "vault/windows/master_password_dialog.h"
+#include "vault/windows/secret_clipboard.h"
+#include "vault/windows/vault_buttons.h"
 #include "vault_test_util.h"
 
 // Failures print the text, not its UTF-16 code units.
@@ -329,8 +329,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
   EXPECT_EQ(recordState(*w), "none") << "locked";
   EXPECT_TRUE(w->btnmaster->isEnabled() && w->btnclose->isEnabled());
   buttons.openLoginWindow();
-  EXPECT_EQ(buttons.loginpwfrm(), w.data())
-      << "a second click brings the same window forward";
+  EXPECT_EQ(buttons.loginpwfrm(), w.data()) << "a second click brings the same window forward";
   EXPECT_EQ(c.window.findChildren<Tloginpwfrm*>().size(), 1);
 
   // First use: the master password dialog offers Create; afterwards the window is unlocked
@@ -441,8 +440,7 @@ TEST(LoginWindow, OpensLockedUnlocksAppliesAndFollowsTheSite) {
 TEST(LoginWindow, NewRunUnlocksWithCheck) {
   VaultOnBareWidgets c;
   vault::VaultButtons& buttons = *c.buttons;
-  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
-            vault::MasterOutcome::Accepted);
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
   buttons.vaultSession()->applySite(2, "bob", "pw2", "");
   buttons.lockVault();  // as the next start-up does
   c.clickSite(2);
@@ -487,8 +485,7 @@ TEST(LoginWindow, UnreadableRecordIsOfferedForClearing) {
     earlier.applySite(3, "carol", "pw3", "");
   }
   ASSERT_EQ(runCommand("zip -q -d " + shellQuote(c.vaultPath()) + " master.pwd").exitCode, 0);
-  ASSERT_EQ(buttons.vaultSession()->createMaster("Second"),
-            vault::MasterOutcome::Accepted);
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Second"), vault::MasterOutcome::Accepted);
   const auto recordsBefore = vaultRecords(c.vaultPath());
 
   ModalAnswerer answers;
@@ -532,10 +529,9 @@ TEST(LoginWindow, UnreadableRecordIsOfferedForClearing) {
 TEST(CopyButtons, MessagesAndClipboard) {
   VaultOnBareWidgets c;
   vault::VaultButtons& buttons = *c.buttons;
-  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
-            vault::MasterOutcome::Accepted);
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
   buttons.vaultSession()->applySite(2, "bob", "",
-                                                "");  // a password applied empty counts as none
+                                    "");  // a password applied empty counts as none
   buttons.lockVault();
   c.clickSite(2);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -544,8 +540,7 @@ TEST(CopyButtons, MessagesAndClipboard) {
   buttons.copyUserPass(0);
   EXPECT_EQ(answers.messages, std::vector<QString>{shown(vault::messages::kCopyNeedsMaster)});
   EXPECT_EQ(clipboardText(), QStringLiteral("before"));
-  ASSERT_EQ(buttons.vaultSession()->checkMaster("Secret"),
-            vault::MasterOutcome::Accepted);
+  ASSERT_EQ(buttons.vaultSession()->checkMaster("Secret"), vault::MasterOutcome::Accepted);
 
   struct Case {
     const char* what;
@@ -558,10 +553,8 @@ TEST(CopyButtons, MessagesAndClipboard) {
       {"U on site 2", c.s[1], 0, QStringLiteral("bob"), nullptr},
       {"P on site 2, password empty", c.s[1], 1, QStringLiteral("bob"),
        vault::messages::kNoPassword},
-      {"U on site 5, nothing stored", c.s[4], 0, QStringLiteral("bob"),
-       vault::messages::kNoUserId},
-      {"U on the free-software page", c.pf, 0, QStringLiteral("bob"),
-       vault::messages::kNoUserId},
+      {"U on site 5, nothing stored", c.s[4], 0, QStringLiteral("bob"), vault::messages::kNoUserId},
+      {"U on the free-software page", c.pf, 0, QStringLiteral("bob"), vault::messages::kNoUserId},
       {"P on the video page", c.pc, 1, QStringLiteral("bob"), vault::messages::kNoPassword},
       {"U on the start-button page", c.pstartbutton, 0, QStringLiteral("bob"),
        vault::messages::kNoUserId},
@@ -605,8 +598,7 @@ TEST(CopyButtons, PasswordLeavesTheClipboardAfterItsTime) {
   vault::passwordClipboardTime() = std::chrono::milliseconds(200);
   VaultOnBareWidgets c;
   vault::VaultButtons& buttons = *c.buttons;
-  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"),
-            vault::MasterOutcome::Accepted);
+  ASSERT_EQ(buttons.vaultSession()->createMaster("Secret"), vault::MasterOutcome::Accepted);
   buttons.vaultSession()->applySite(2, "stored-id", "stored-pw", "");
   c.clickSite(2);
   buttons.openLoginWindow();

@@ -1,14 +1,14 @@
 #include "brand_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "archive/appended_archive.h"
 #include "archive/archive_attach.h"
@@ -34,7 +34,8 @@ namespace {
 
 // Opens an existing archive or branded program for reading its entries: without the write
 // lock, so a reader neither waits for a writer nor keeps one out.
-void openExisting(archive::ArchiveStore& store, const std::string& path, const std::string& password) {
+void openExisting(archive::ArchiveStore& store, const std::string& path,
+                  const std::string& password) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw std::runtime_error(path + ": no such file");
   if (!S_ISREG(st.st_mode)) throw std::runtime_error(path + ": not a regular file");
@@ -79,7 +80,8 @@ class HeldOutput {
     if (!out_) throwWriteError();
   }
   [[noreturn]] static void throwWriteError() {
-    throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+    throw std::runtime_error(std::string("cannot write to standard output: ") +
+                             std::strerror(errno));
   }
 
   // Small entries come in one piece; a larger one gets room for all it may hold at once,
@@ -128,13 +130,20 @@ std::string notesSeedOf(const std::vector<fs::directory_entry>& items, std::stri
 
 const char* appendedResultText(int code) {
   switch (code) {
-    case archive::kAppendedNoArchive: return "no archive ends the file";
-    case archive::kAppendedNoSource: return "no source path was given";
-    case archive::kAppendedCannotOpen: return "the source can't be opened";
-    case archive::kAppendedCannotCreate: return "the target file can't be created";
-    case archive::kAppendedDamaged: return "the appended archive's records contradict the file";
-    case archive::kAppendedCannotWrite: return "the target could not be written completely";
-    default: return "unknown result";
+    case archive::kAppendedNoArchive:
+      return "no archive ends the file";
+    case archive::kAppendedNoSource:
+      return "no source path was given";
+    case archive::kAppendedCannotOpen:
+      return "the source can't be opened";
+    case archive::kAppendedCannotCreate:
+      return "the target file can't be created";
+    case archive::kAppendedDamaged:
+      return "the appended archive's records contradict the file";
+    case archive::kAppendedCannotWrite:
+      return "the target could not be written completely";
+    default:
+      return "unknown result";
   }
 }
 
@@ -217,19 +226,22 @@ int packCommand(const Options& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-std::string installedProgramPath() { return std::string(vantor::build::kInstalledModuleFolder) + "/vantor"; }
+std::string installedProgramPath() {
+  return std::string(vantor::build::kInstalledModuleFolder) + "/vantor";
+}
 
 int attachCommand(const Options& o, std::ostream& out, std::ostream&) {
   archive::attachArchive(o.operands[0], o.operands[1], o.output);
-  out << "wrote " << o.output << " (" << fs::file_size(o.output) << " bytes: " << o.operands[0] << " + "
-      << o.operands[1] << ")\n";
+  out << "wrote " << o.output << " (" << fs::file_size(o.output) << " bytes: " << o.operands[0]
+      << " + " << o.operands[1] << ")\n";
   return 0;
 }
 
 int listCommand(const Options& o, std::ostream& out, std::ostream& err) {
   archive::ArchiveStore store;
   openExisting(store, o.operands[0], o.password);
-  if (store.entries().empty() && archive::HasAppendedArchive(o.operands[0]) != archive::kAppendedOk) {
+  if (store.entries().empty() &&
+      archive::HasAppendedArchive(o.operands[0]) != archive::kAppendedOk) {
     err << "list: " << o.operands[0] << " holds no archive\n";
     return 1;
   }

@@ -10,10 +10,10 @@ namespace vantor::brand {
 
 struct Options {
   std::vector<std::string> operands;
-  std::string output;        // -o
-  std::string password;      // the archive password in effect
-  bool vault = false;        // --vault: a login vault archive
-  bool allFiles = false;     // pack --all-files: also files the program does not read
+  std::string output;     // -o
+  std::string password;   // the archive password in effect
+  bool vault = false;     // --vault: a login vault archive
+  bool allFiles = false;  // pack --all-files: also files the program does not read
   // deb only
   std::string packageName;     // --package
   std::string packageVersion;  // --version

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +23,7 @@
 #include "icon_check.h"
 #include "package_names.h"
 #include "package_texts.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "text_entries.h"
 
@@ -65,7 +66,8 @@ std::string commandOutput(const std::vector<std::string>& argv, const fs::path& 
 
 // The web engine the copy will run in, as the program names it (its --version), and the
 // program's warning when that engine is old: a maker sees it before shipping the package.
-void reportEngine(const fs::path& program, const fs::path& scratch, std::ostream& out, std::ostream& err) {
+void reportEngine(const fs::path& program, const fs::path& scratch, std::ostream& out,
+                  std::ostream& err) {
   std::string text;
   try {
     text = commandOutput({program.string(), "--version"}, scratch);
@@ -83,7 +85,8 @@ void reportEngine(const fs::path& program, const fs::path& scratch, std::ostream
 // The time of the package: SOURCE_DATE_EPOCH when set, so the same input makes the same
 // package, else now.
 std::time_t packageTime() {
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) return std::strtoll(epoch, nullptr, 10);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch)
+    return std::strtoll(epoch, nullptr, 10);
   return std::time(nullptr);
 }
 
@@ -98,7 +101,8 @@ std::string formatTime(std::time_t when, const char* format) {
 unsigned long treeKiB(const fs::path& root) {
   std::uintmax_t bytes = 0;
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (!item.is_symlink() && item.is_regular_file()) bytes += (item.file_size() + 1023) / 1024 * 1024;
+    if (!item.is_symlink() && item.is_regular_file())
+      bytes += (item.file_size() + 1023) / 1024 * 1024;
   return static_cast<unsigned long>(bytes / 1024);
 }
 
@@ -133,8 +137,7 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   p.name = o.packageName;
   const bool fromBookId = p.name.empty();
   if (fromBookId) {
-    p.name = brandingValue(branding, "BookID");
-    for (char& c : p.name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    p.name = vantor::platform::lowerAscii(brandingValue(branding, "BookID"));
   }
   const char* const nameSource = fromBookId ? " (BookID in lower case)" : "";
   if (auto problem = packageNameProblem(p.name)) {
@@ -203,7 +206,9 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
       err << "deb: icon.svg is " << *problem << "; the built-in icon is used\n";
       continue;
     }
-    writeFile(root / "usr/share/icons/hicolor" / size / "apps" / (p.name + (size == "scalable" ? ".svg" : ".png")), bytes);
+    writeFile(root / "usr/share/icons/hicolor" / size / "apps" /
+                  (p.name + (size == "scalable" ? ".svg" : ".png")),
+              bytes);
     p.icon = p.name;
     break;
   }
@@ -222,9 +227,10 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
 
   // The libraries the program links, found by Debian's own tool, which reads a source package's
   // control file: a minimal one in the scratch folder.
-  writeFile(scratch.path / "debian/control", "Source: " + p.name + "\n\nPackage: " + p.name + "\nArchitecture: any\n");
-  const std::string shlibs =
-      commandOutput({"dpkg-shlibdeps", "-O", fs::relative(program, scratch.path).string()}, scratch.path);
+  writeFile(scratch.path / "debian/control",
+            "Source: " + p.name + "\n\nPackage: " + p.name + "\nArchitecture: any\n");
+  const std::string shlibs = commandOutput(
+      {"dpkg-shlibdeps", "-O", fs::relative(program, scratch.path).string()}, scratch.path);
   if (const std::size_t at = shlibs.find("shlibs:Depends="); at != std::string::npos)
     p.libraries = shlibs.substr(at + 15, shlibs.find('\n', at) - at - 15);
 
@@ -232,7 +238,8 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   writeFile(root / "DEBIAN/control", controlFile(p));
   std::vector<std::string> sums = {"md5sum"};
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (item.is_regular_file() && !item.is_symlink() && item.path().parent_path() != root / "DEBIAN")
+    if (item.is_regular_file() && !item.is_symlink() &&
+        item.path().parent_path() != root / "DEBIAN")
       sums.push_back(fs::relative(item.path(), root).string());
   runOrThrow(sums, root, scratch.path / "md5sums");
   writeFile(root / "DEBIAN/md5sums", readFile(scratch.path / "md5sums"));
@@ -247,8 +254,8 @@ int debCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const fs::path output = fs::absolute(o.output);
   runOrThrow({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), output.string()},
              scratch.path);
-  out << "wrote " << o.output << " (" << p.name << " " << p.version << ", depends on vantor-connector "
-      << p.toolkitVersion << ")\n";
+  out << "wrote " << o.output << " (" << p.name << " " << p.version
+      << ", depends on vantor-connector " << p.toolkitVersion << ")\n";
   return 0;
 }
 

@@ -29,51 +29,58 @@ struct Command {
 
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
-      {"pack", {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE [--all-files]",
-                "Writes the files of DIR that the program reads as the entries of a new settings\n"
-                "archive: branding.txt, siteinfo.txt, product.des, mainbanner.jpg, softart.jpg and\n"
-                "the notes table seed that NotesDatabase names with its .dbt memo (with --vault:\n"
-                "master.pwd and siteinfo1.id to siteinfo10.note). Files of other names are skipped\n"
-                "with a note, unless --all-files is given. branding.txt, siteinfo.txt and\n"
-                "product.des are read as UTF-8 and stored in the ANSI code page (a file that is\n"
-                "not UTF-8 is taken to be in that code page already); other files are stored\n"
-                "unchanged. Hidden files (.*), editor backups (*~) and folders are skipped with a\n"
-                "note; symbolic links, FIFOs and other files that are not regular are refused, as\n"
-                "are two files whose names differ only in letter case. An existing ARCHIVE is\n"
-                "replaced whole.\n"}},
-      {"attach", {vantor::brand::attachCommand, 2, true, "attach [EXECUTABLE] ARCHIVE -o OUTPUT",
-                  "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
-                  "from the copy's first byte. Without EXECUTABLE, the unbranded program of the\n"
-                  "installed toolkit is used.\n"}},
-      {"deb", {vantor::brand::debCommand, 1, true,
-               "deb DIR -o OUT.deb [--package NAME] [--version V] [--program EXECUTABLE] [--maintainer M]",
-               "Makes a Debian package of the copy branded from the settings folder DIR: the program\n"
-               "as /usr/bin/NAME, a desktop entry (Name = MainTitle, Comment = SubTitle), the\n"
-               "brand's icon.png or icon.svg when DIR has one (else the built-in icon) and AppStream\n"
-               "metadata. NAME is BookID in lower case unless --package gives it; V is the\n"
-               "toolkit's version unless given. The package depends on vantor-connector of this\n"
-               "version, whose unbranded program is branded unless --program names another.\n"
-               "--maintainer sets the package's maintainer (\"Name <address>\").\n"
-               "A name the toolkit uses, an essential package's, or that of a package dpkg or\n"
-               "apt-cache know (unless it is a branded copy too) is refused: installing the package\n"
-               "would replace that one. So is a BookID starting with \"vantor\".\n"}},
-      {"list", {vantor::brand::listCommand, 1, false, "list FILE",
-                "Prints the size and name of every entry of an archive or a branded program, one\n"
-                "entry a line; control characters in a name are shown escaped (\\n, \\x1B, ...)\n"
-                "and a backslash doubled.\n"}},
-      {"cat", {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
-               "Writes the bytes of one entry of an archive or branded program to standard output.\n"
-               "An entry is checked (size, CRC-32) once it has been read whole: one of up to 1 MiB\n"
-               "is written only when it passes; of a larger one, the part before a failed check is\n"
-               "on standard output already when the command fails.\n"}},
-      {"extract", {vantor::brand::extractCommand, 1, true, "extract EXECUTABLE -o ARCHIVE",
-                   "Copies the archive appended to a branded program out into a stand-alone archive.\n"}},
-      {"hash-password", {vantor::brand::hashPasswordCommand, 0, false, "hash-password",
-                         "Prints the value to give StartUpPassword in branding.txt so that the\n"
-                         "startup password is not kept readable in the settings archive\n"
-                         "(\"$argon2id$...\"). The password is read from the terminal, twice and\n"
-                         "without echo, or else from the first line of standard input; never from\n"
-                         "the command line.\n"}},
+      {"pack",
+       {vantor::brand::packCommand, 1, true, "pack DIR -o ARCHIVE [--all-files]",
+        "Writes the files of DIR that the program reads as the entries of a new settings\n"
+        "archive: branding.txt, siteinfo.txt, product.des, mainbanner.jpg, softart.jpg and\n"
+        "the notes table seed that NotesDatabase names with its .dbt memo (with --vault:\n"
+        "master.pwd and siteinfo1.id to siteinfo10.note). Files of other names are skipped\n"
+        "with a note, unless --all-files is given. branding.txt, siteinfo.txt and\n"
+        "product.des are read as UTF-8 and stored in the ANSI code page (a file that is\n"
+        "not UTF-8 is taken to be in that code page already); other files are stored\n"
+        "unchanged. Hidden files (.*), editor backups (*~) and folders are skipped with a\n"
+        "note; symbolic links, FIFOs and other files that are not regular are refused, as\n"
+        "are two files whose names differ only in letter case. An existing ARCHIVE is\n"
+        "replaced whole.\n"}},
+      {"attach",
+       {vantor::brand::attachCommand, 2, true, "attach [EXECUTABLE] ARCHIVE -o OUTPUT",
+        "Writes a runnable copy of EXECUTABLE with ARCHIVE appended, its offsets counted\n"
+        "from the copy's first byte. Without EXECUTABLE, the unbranded program of the\n"
+        "installed toolkit is used.\n"}},
+      {"deb",
+       {vantor::brand::debCommand, 1, true,
+        "deb DIR -o OUT.deb [--package NAME] [--version V] [--program EXECUTABLE] [--maintainer M]",
+        "Makes a Debian package of the copy branded from the settings folder DIR: the program\n"
+        "as /usr/bin/NAME, a desktop entry (Name = MainTitle, Comment = SubTitle), the\n"
+        "brand's icon.png or icon.svg when DIR has one (else the built-in icon) and AppStream\n"
+        "metadata. NAME is BookID in lower case unless --package gives it; V is the\n"
+        "toolkit's version unless given. The package depends on vantor-connector of this\n"
+        "version, whose unbranded program is branded unless --program names another.\n"
+        "--maintainer sets the package's maintainer (\"Name <address>\").\n"
+        "A name the toolkit uses, an essential package's, or that of a package dpkg or\n"
+        "apt-cache know (unless it is a branded copy too) is refused: installing the package\n"
+        "would replace that one. So is a BookID starting with \"vantor\".\n"}},
+      {"list",
+       {vantor::brand::listCommand, 1, false, "list FILE",
+        "Prints the size and name of every entry of an archive or a branded program, one\n"
+        "entry a line; control characters in a name are shown escaped (\\n, \\x1B, ...)\n"
+        "and a backslash doubled.\n"}},
+      {"cat",
+       {vantor::brand::catCommand, 2, false, "cat FILE ENTRY",
+        "Writes the bytes of one entry of an archive or branded program to standard output.\n"
+        "An entry is checked (size, CRC-32) once it has been read whole: one of up to 1 MiB\n"
+        "is written only when it passes; of a larger one, the part before a failed check is\n"
+        "on standard output already when the command fails.\n"}},
+      {"extract",
+       {vantor::brand::extractCommand, 1, true, "extract EXECUTABLE -o ARCHIVE",
+        "Copies the archive appended to a branded program out into a stand-alone archive.\n"}},
+      {"hash-password",
+       {vantor::brand::hashPasswordCommand, 0, false, "hash-password",
+        "Prints the value to give StartUpPassword in branding.txt so that the\n"
+        "startup password is not kept readable in the settings archive\n"
+        "(\"$argon2id$...\"). The password is read from the terminal, twice and\n"
+        "without echo, or else from the first line of standard input; never from\n"
+        "the command line.\n"}},
   };
   return table;
 }
@@ -132,7 +139,9 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (arg == "-h" || arg == "--help") {
-      std::cout << "Usage: vantor-brand " << cmd.usage << "\n\n" << cmd.help << "\n" << kPasswordOptions;
+      std::cout << "Usage: vantor-brand " << cmd.usage << "\n\n"
+                << cmd.help << "\n"
+                << kPasswordOptions;
       return 0;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value("a path");

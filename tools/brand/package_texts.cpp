@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace vantor::brand {
 namespace {
 
 bool isLowerAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isAlnum(char c) { return isLowerAlnum(c) || (c >= 'A' && c <= 'Z'); }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Control characters (line breaks included) become spaces: every text here is one line.
 std::string oneLine(std::string_view text) {
@@ -30,11 +30,20 @@ std::string xmlText(std::string_view text) {
   std::string out;
   for (char c : oneLine(text)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -51,7 +60,8 @@ std::string summary(const BrandedPackage& p) {
 
 std::optional<std::string> packageNameProblem(std::string_view name) {
   if (name.size() < 2) return "a package name has at least two characters";
-  if (!isLowerAlnum(name.front())) return "a package name starts with a lower-case letter or a digit";
+  if (!isLowerAlnum(name.front()))
+    return "a package name starts with a lower-case letter or a digit";
   for (char c : name)
     if (!isLowerAlnum(c) && c != '+' && c != '-' && c != '.')
       return "a package name holds only lower-case letters, digits, '+', '-' and '.'";
@@ -59,7 +69,8 @@ std::optional<std::string> packageNameProblem(std::string_view name) {
 }
 
 std::optional<std::string> versionProblem(std::string_view version) {
-  if (version.empty() || version.front() < '0' || version.front() > '9') return "a version starts with a digit";
+  if (version.empty() || version.front() < '0' || version.front() > '9')
+    return "a version starts with a digit";
   for (char c : version)
     if (!isAlnum(c) && c != '.' && c != '+' && c != '~' && c != '-')
       return "a version holds only letters, digits and '.', '+', '~', '-'";
@@ -75,7 +86,9 @@ std::string brandingValue(std::string_view text, std::string_view key) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
     if (eq != std::string_view::npos && eq == key.size() &&
-        std::equal(key.begin(), key.end(), line.begin(), [](char a, char b) { return lower(a) == lower(b); }))
+        std::equal(key.begin(), key.end(), line.begin(), [](char a, char b) {
+          return platform::lowerAscii(a) == platform::lowerAscii(b);
+        }))
       return std::string(line.substr(eq + 1));
     start = end + 1;
   }
@@ -85,7 +98,7 @@ std::string brandingValue(std::string_view text, std::string_view key) {
 std::string componentId(std::string_view address, std::string_view packageName) {
   const auto part = [](std::string_view text) {
     std::string out;
-    for (char c : text) out += isAlnum(c) ? lower(c) : '_';
+    for (char c : text) out += isAlnum(c) ? platform::lowerAscii(c) : '_';
     return out;
   };
   std::string id;
@@ -110,10 +123,13 @@ std::string componentId(std::string_view address, std::string_view packageName) 
 
 std::string controlFile(const BrandedPackage& p) {
   return "Package: " + p.name + "\nVersion: " + p.version + "\nArchitecture: " + p.architecture +
-         "\nMaintainer: " + oneLine(p.maintainer) + "\nInstalled-Size: " + std::to_string(p.installedKiB) +
+         "\nMaintainer: " + oneLine(p.maintainer) +
+         "\nInstalled-Size: " + std::to_string(p.installedKiB) +
          "\nDepends: vantor-connector (= " + p.toolkitVersion + ")" +
-         (p.libraries.empty() ? "" : ", " + oneLine(p.libraries)) + "\nSection: web\nPriority: optional\n"
-         "Description: " + summary(p) + "\n " + oneLine(p.title) +
+         (p.libraries.empty() ? "" : ", " + oneLine(p.libraries)) +
+         "\nSection: web\nPriority: optional\n"
+         "Description: " +
+         summary(p) + "\n " + oneLine(p.title) +
          " opens the websites its maker chose in one window, with a\n"
          " login vault, notes and privacy guards. It is a branded copy of Vantor\n"
          " Connector and uses the web engine module of the vantor-connector package.\n";
@@ -131,25 +147,42 @@ std::string desktopEntry(const BrandedPackage& p) {
 std::string metainfo(const BrandedPackage& p) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<component type=\"desktop-application\">\n"
-         "  <id>" + p.componentId + "</id>\n"
+         "  <id>" +
+         p.componentId +
+         "</id>\n"
          "  <metadata_license>MIT</metadata_license>\n"
-         "  <name>" + xmlText(p.title) + "</name>\n"
-         "  <summary>" + xmlText(summary(p)) + "</summary>\n"
+         "  <name>" +
+         xmlText(p.title) +
+         "</name>\n"
+         "  <summary>" +
+         xmlText(summary(p)) +
+         "</summary>\n"
          "  <description>\n"
-         "    <p>" + xmlText(p.title) + " opens the websites its maker chose in one window, with a login vault, "
+         "    <p>" +
+         xmlText(p.title) +
+         " opens the websites its maker chose in one window, with a login vault, "
          "notes and privacy guards.</p>\n"
          "  </description>\n"
-         "  <url type=\"homepage\">" + xmlText(p.homepage) + "</url>\n"
-         "  <launchable type=\"desktop-id\">" + p.name + ".desktop</launchable>\n"
-         "  <provides>\n    <binary>" + p.name + "</binary>\n  </provides>\n"
+         "  <url type=\"homepage\">" +
+         xmlText(p.homepage) +
+         "</url>\n"
+         "  <launchable type=\"desktop-id\">" +
+         p.name +
+         ".desktop</launchable>\n"
+         "  <provides>\n    <binary>" +
+         p.name +
+         "</binary>\n  </provides>\n"
          "  <categories>\n    <category>Network</category>\n  </categories>\n"
          "  <content_rating type=\"oars-1.1\"/>\n"
-         "  <releases>\n    <release version=\"" + p.version + "\" date=\"" + p.day + "\"/>\n  </releases>\n"
+         "  <releases>\n    <release version=\"" +
+         p.version + "\" date=\"" + p.day +
+         "\"/>\n  </releases>\n"
          "</component>\n";
 }
 
 std::string copyrightFile(const BrandedPackage& p) {
-  return "This package holds " + oneLine(p.title) + ", a branded copy of Vantor Connector.\n\n"
+  return "This package holds " + oneLine(p.title) +
+         ", a branded copy of Vantor Connector.\n\n"
          "The settings, texts and pictures of the brand come from its maker.\n\n"
          "The program, Vantor Connector:\n"
          "Copyright 2026 The Vantor Connector developers\n\n"
@@ -171,9 +204,13 @@ std::string copyrightFile(const BrandedPackage& p) {
 }
 
 std::string changelog(const BrandedPackage& p) {
-  return p.name + " (" + p.version + ") unstable; urgency=medium\n\n"
-         "  * Branded package of " + oneLine(p.title) + " made with vantor-brand deb.\n\n"
-         " -- " + oneLine(p.maintainer) + "  " + p.date + "\n";
+  return p.name + " (" + p.version +
+         ") unstable; urgency=medium\n\n"
+         "  * Branded package of " +
+         oneLine(p.title) +
+         " made with vantor-brand deb.\n\n"
+         " -- " +
+         oneLine(p.maintainer) + "  " + p.date + "\n";
 }
 
 }  // namespace vantor::brand

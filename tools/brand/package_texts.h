@@ -9,19 +9,20 @@
 namespace vantor::brand {
 
 struct BrandedPackage {
-  std::string name;          // package, program and desktop entry name
-  std::string componentId;   // AppStream id, reverse-DNS
-  std::string version;       // the package's version
+  std::string name;            // package, program and desktop entry name
+  std::string componentId;     // AppStream id, reverse-DNS
+  std::string version;         // the package's version
   std::string toolkitVersion;  // the vantor-connector it depends on
   std::string architecture;
-  std::string libraries;     // dependencies of the program on system libraries, as dpkg-shlibdeps gives them
-  std::string maintainer;    // "Name <address>"
-  std::string title;         // MainTitle
-  std::string subtitle;      // SubTitle, may be empty
-  std::string homepage;      // the brand's web address (BannerURL), else the toolkit's
-  std::string icon;          // icon theme name
-  std::string date;          // RFC 5322 date for the changelog
-  std::string day;           // YYYY-MM-DD for the release
+  std::string
+      libraries;  // dependencies of the program on system libraries, as dpkg-shlibdeps gives them
+  std::string maintainer;  // "Name <address>"
+  std::string title;       // MainTitle
+  std::string subtitle;    // SubTitle, may be empty
+  std::string homepage;    // the brand's web address (BannerURL), else the toolkit's
+  std::string icon;        // icon theme name
+  std::string date;        // RFC 5322 date for the changelog
+  std::string day;         // YYYY-MM-DD for the release
   unsigned long installedKiB = 0;
 };
 

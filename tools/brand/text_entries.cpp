@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace vantor::brand {
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
+  return vantor::platform::equalsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace
@@ -40,7 +38,8 @@ TextEntry textEntryToAnsi(std::string_view fileName, std::string_view bytes) {
     return {platform::utf8ToAnsi(utf8), false};
   } catch (const platform::CodepageError& e) {
     if (!marked && !isValidUtf8(utf8)) return {std::string(bytes), true};
-    const auto line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(e.offset()), '\n');
+    const auto line =
+        1 + std::count(utf8.begin(), utf8.begin() + static_cast<long>(e.offset()), '\n');
     throw std::runtime_error(std::string(fileName) + " line " + std::to_string(line) +
                              ": a character that is not UTF-8 or that " + platform::ansiCodepage() +
                              " cannot hold");

@@ -1,6 +1,6 @@
 #pragma once
-// Reading what the user gives the command-line tools: secrets from the terminal without echo, or, when
-// standard input is not a terminal, lines from it. Secrets never come from the command line,
+// Reading what the user gives the command-line tools: secrets from the terminal without echo, or,
+// when standard input is not a terminal, lines from it. Secrets never come from the command line,
 // where every user of the machine can read them.
 
 #include <string>

@@ -3,8 +3,8 @@
 #include <QTextDocument>
 
 #include "notes/notes_text.h"
-#include "rtf/plain_text_export.h"
-#include "rtf/rtf_reader.h"
+#include "rich/plain_text_export.h"
+#include "rich/rtf_reader.h"
 #include "tool_text.h"
 
 namespace vantor::notes::tool {

@@ -60,7 +60,9 @@ constexpr char kPasswordHelp[] =
 void printUsage(std::ostream& out) {
   out << "Usage: vantor-vault COMMAND VAULT ...\n\nCommands:\n";
   for (const auto& [name, cmd] : commands()) out << "  vantor-vault " << cmd.usage << "\n";
-  out << "\n" << kPasswordHelp << "vantor-vault COMMAND --help describes one command; vantor-vault --version shows the\n"
+  out << "\n"
+      << kPasswordHelp
+      << "vantor-vault COMMAND --help describes one command; vantor-vault --version shows the\n"
       << "version.\n";
 }
 

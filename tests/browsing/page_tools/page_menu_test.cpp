@@ -1,0 +1,76 @@
+#include "browsing/page_tools/page_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vantor::browsing;
+
+namespace {
+
+std::vector<PageMenuItem> enabledItems(const PageSpot& spot) {
+  std::vector<PageMenuItem> enabled;
+  for (const PageMenuEntry& e : pageMenu(spot))
+    if (e.enabled) enabled.push_back(e.item);
+  return enabled;
+}
+
+}  // namespace
+
+TEST(PageMenu, SameItemsEverywhereEnabledWhereTheyApply) {
+  using I = PageMenuItem;
+  const std::vector<I> always = {I::Reload, I::SelectAll, I::Print,
+                                 I::Find,   I::Zoom,      I::SitePermissions};
+  struct Case {
+    const char* what;
+    PageSpot spot;
+    std::set<I> alsoEnabled;
+  };
+  const Case cases[] = {
+      {"plain text", {}, {}},
+      {"with history both ways", {.canGoBack = true, .canGoForward = true}, {I::Back, I::Forward}},
+      {"on a link", {.onLink = true}, {I::CopyLinkAddress, I::SaveLinkAs}},
+      {"on a linked image",
+       {.onLink = true, .onImage = true},
+       {I::CopyLinkAddress, I::SaveLinkAs, I::SaveImageAs, I::CopyImage}},
+      {"in a field with a selection",
+       {.canCut = true, .canCopy = true, .canPaste = true},
+       {I::Cut, I::Copy, I::Paste}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PageMenuEntry> menu = pageMenu(c.spot);
+    ASSERT_EQ(menu.size(), 15u) << c.what;
+    for (std::size_t i = 0; i < menu.size(); ++i)
+      EXPECT_EQ(static_cast<std::size_t>(menu[i].item), i) << c.what;  // fixed order
+    std::set<I> expected(always.begin(), always.end());
+    expected.insert(c.alsoEnabled.begin(), c.alsoEnabled.end());
+    const std::vector<I> enabled = enabledItems(c.spot);
+    EXPECT_EQ(std::set<I>(enabled.begin(), enabled.end()), expected) << c.what;
+  }
+}
+
+TEST(PageMenu, AccessKeysAreUnique) {
+  std::set<char> keys;
+  for (const PageMenuEntry& e : pageMenu({})) {
+    const std::string text(pageMenuText(e.item));
+    const auto amp = text.find('&');
+    ASSERT_NE(amp, std::string::npos) << text;
+    EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(text[amp + 1]))).second) << text;
+  }
+}
+
+// Save image and Copy image take only pictures the page got from the web or made itself: a
+// page showing a local file's picture must not get it copied into Downloads.
+TEST(PageMenu, ImagesSavableOnlyFromTheWebOrThePage) {
+  for (const char* address :
+       {"http://127.0.0.1/a.png", "https://site.test/b.jpg", "HTTPS://site.test/c.gif",
+        "data:image/png;base64,iVBORw0KGgo=", "blob:https://site.test/5d1c-44"})
+    EXPECT_TRUE(imageSavableFrom(address)) << address;
+  for (const char* address :
+       {"file:///etc/hostname", "FILE:///home/u/.ssh/id_rsa", "qrc:/vantor/decoy.jpg",
+        "filesystem:https://site.test/temporary/x.png", "ftp://site.test/x.png",
+        "javascript:alert(1)", "chrome://favicon/", "/etc/hostname", ""})
+    EXPECT_FALSE(imageSavableFrom(address)) << address;
+}
