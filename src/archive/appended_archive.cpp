@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <optional>
 
 #include <cerrno>
 #include <optional>
