@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a long time: bash scripts/fuzz.sh TARGET [SECONDS]
-# (default 600). Builds the fuzz build in build-fuzz/ with clang-16 when needed. New inputs
+# (default 600). Builds the fuzz build in build-fuzz/ (preset fuzz) when needed. New inputs
 # go to build-fuzz/fuzz/work/TARGET (the seeds in fuzz/corpus/TARGET are read too);
 # crashing inputs to build-fuzz/fuzz/findings/. libFuzzer's final statistics end the output.
 # Extra libFuzzer flags may follow the seconds, e.g. -jobs=2.
@@ -17,8 +17,8 @@ shift $(($# < 2 ? $# : 2))
 [ -d "fuzz/corpus/$target" ] || { echo "no such target: $target" >&2; exit 2; }
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
-  cmake -S . -B build-fuzz -DVANTOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
+  # Debian 12 has clang-16, Debian 13 clang-19.
+  if command -v clang++-16 >/dev/null; then cmake --preset fuzz; else cmake --preset fuzz-clang19; fi
 fi
 cmake --build build-fuzz --target "${target}_fuzzer" -j"$(nproc)"
 

@@ -13,7 +13,8 @@ case "$release" in
   *) clang=19; opengl_dev=; formatter= ;;
 esac
 
-# Build and run: toolchain, Qt 6 with the web engine, and the libraries the core links.
+# Build and run: toolchain, Qt 6 with the web engine, the libraries the core links, and what
+# run.sh's offline stand-in sites use (python3, openssl).
 build_pkgs=(
   cmake g++ make ninja-build pkg-config git
   qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev
@@ -21,19 +22,20 @@ build_pkgs=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   iproute2 util-linux
+  python3 openssl
 )
 # Tests: a display server with a tray and a window manager, screenshots, PDF text, the real
 # third-party readers and writers the file formats are checked against, and clang with the
-# libFuzzer and sanitizer runtimes for the fuzz targets; the accessibility bus and a
-# client that reads it as a screen reader does; a private session bus for the notification
-# tests.
+# libFuzzer and sanitizer runtimes for the fuzz targets, and its clang-tidy (scripts/tidy.sh);
+# the accessibility bus and a client that reads it as a screen reader does; a private session
+# bus for the notification tests.
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils e2fsprogs
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   libreoffice-writer-nogui
-  clang-$clang libclang-rt-$clang-dev $formatter
+  clang-$clang libclang-rt-$clang-dev clang-tidy-$clang $formatter
   lintian appstream dpkg-dev
 )
 # Packages (scripts/package.sh, vantor-brand deb): Debian's checkers are among the test

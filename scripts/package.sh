@@ -25,21 +25,18 @@ if [ "${1:-}" = --debian ]; then
 fi
 bash scripts/install-deps.sh
 
+# Debian's flags reach the package preset through the environment; it adds CPPFLAGS
+# (_FORTIFY_SOURCE) to the compiler flags, since CMake reads no CPPFLAGS.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
-# CMake reads no CPPFLAGS: they (_FORTIFY_SOURCE) go with the compiler flags.
-CFLAGS="$CFLAGS $CPPFLAGS"
-CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 export SOURCE_DATE_EPOCH
 
 build=${VANTOR_PACKAGE_BUILD:-build-package}
 dist=${VANTOR_DIST:-dist}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-      -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
-      -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
-      -DVANTOR_STATIC_TOOLS=OFF -DVANTOR_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
-# Only what the package holds, and the demo brand's notes table for the branded package.
+cmake --preset package -B "$build"
+# Only what the package holds, and the demo brand's notes table for the branded package (the
+# targets of the package build preset).
 cmake --build "$build" -j"$(nproc)" --target vantor vantor_web_engine vantor-brand vantor-vault \
       vantor-notes vantor_packaging_files vantor-demo
 rm -rf "$build/dist"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vantor Connector and starts a branded copy: the demo brand, or the settings folder
 # given as argument. The copy runs in a network namespace with only loopback unless
-# --network is given, so by default nothing it does leaves the machine.
+# --network is given, so by default nothing it does leaves the machine; there its sites are
+# offline stand-in pages (scripts/stand_in_sites.py).
 #   bash scripts/run.sh [--network] [SETTINGS_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,13 +12,13 @@ brand_dir=""
 for arg in "$@"; do
   case "$arg" in
     --network) network=yes ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
     *) brand_dir="$arg" ;;
   esac
 done
 
 bash scripts/install-deps.sh --build-only
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)" --target vantor-demo
 
 program=build/demo/vantor-demo
@@ -38,4 +39,6 @@ fi
 # The web engine refuses its sandbox to root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ "$network" = yes ]; then exec "$program"; fi
-exec bash scripts/in-private-net.sh "$program"
+# Offline, every host name leads to a stand-in page served inside the namespace.
+exec bash scripts/in-private-net.sh python3 scripts/stand_in_sites.py "${brand_dir:-assets/demo-brand}" \
+  "$program"

@@ -19,7 +19,7 @@ start=$SECONDS
 if [ -f /build/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" /build/CMakeCache.txt; then
   rm -rf /build
 fi
-cmake -S . -B /build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_BENCHMARKS=OFF >/dev/null
+cmake --preset default -B /build -DVANTOR_BENCHMARKS=OFF >/dev/null
 cmake --build /build -j"$(nproc)"
 phase build "$start"
 

@@ -22,14 +22,13 @@ fi
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset default
 cmake --build build -j"$jobs"
 # The sanitizer build takes the newest clang this machine has from the ones install-deps.sh
-# installs (16 on Debian 12, 19 on Debian 13).
+# installs (16 on Debian 12, 19 on Debian 13); the preset names clang-16.
 clang=$(ls /usr/bin/clang++-1[6-9] 2>/dev/null | sort -V | tail -n 1)
 clang=${clang#/usr/bin/clang++-}
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_FUZZ=ON \
-      -DVANTOR_BENCHMARKS=OFF -DCMAKE_C_COMPILER="clang-$clang" -DCMAKE_CXX_COMPILER="clang++-$clang"
+cmake --preset fuzz -DCMAKE_C_COMPILER="clang-$clang" -DCMAKE_CXX_COMPILER="clang++-$clang"
 
 # The normal build's tests spend much of their time waiting (on pages, timers, servers and
 # other processes), so the sanitizer build runs meanwhile, at a lower priority so that the

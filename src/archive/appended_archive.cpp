@@ -4,6 +4,11 @@
 #include <unistd.h>
 #include <optional>
 
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <vector>
+
 #include "archive/zip_format.h"
 #include "platform/file_io.h"
 
@@ -59,7 +64,13 @@ int HasAppendedArchive(const std::string& path) {
   return FindEndRecord(fd.get()) >= 0 ? kAppendedOk : kAppendedNoArchive;
 }
 
-int ExtractAppendedArchive(const std::string& source, const std::string& target) {
+std::string cannotWriteMessage(const std::string& target, int error) {
+  return "Cannot write file \"" + target + "\": " + platform::fileErrorReason(error);
+}
+
+int ExtractAppendedArchive(const std::string& source, const std::string& target, int* error) {
+  int ignored = 0;
+  int& err = error ? *error : ignored;
   if (source.empty()) return kAppendedNoSource;
   UniqueFd src(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!src) return kAppendedCannotOpen;
@@ -86,15 +97,25 @@ int ExtractAppendedArchive(const std::string& source, const std::string& target)
   std::optional<platform::AtomicFile> out;
   try {
     out.emplace(target);
-  } catch (const std::exception&) {
+  } catch (const std::system_error& e) {
+    err = e.code().value();
     return kAppendedCannotCreate;
   }
   const int dst = out->fd();
 
   // Local headers and entry data, unchanged.
   if (::lseek(src.get(), static_cast<off_t>(b), SEEK_SET) < 0) return kAppendedDamaged;
-  if (CopyFileBytes(src.get(), dst, c - b) != c - b) {
-    return platform::fileSize(dst) == c - b ? kAppendedCannotWrite : kAppendedDamaged;
+  // A copy that stops short either found the source short (damaged) or could not write all
+  // it read.
+  std::vector<std::size_t> readSizes;
+  errno = 0;
+  const std::uint64_t copied = CopyFileBytes(src.get(), dst, c - b, &readSizes);
+  if (copied != c - b) {
+    std::uint64_t read = 0;
+    for (std::size_t n : readSizes) read += n;
+    if (read == copied) return kAppendedDamaged;
+    err = errno ? errno : EIO;
+    return kAppendedCannotWrite;
   }
 
   // The central directory, each entry's local header offset rebased.
@@ -120,7 +141,8 @@ int ExtractAppendedArchive(const std::string& source, const std::string& target)
     zip::set32(endBytes + zip::kEndCentralOffsetField, static_cast<std::uint32_t>(c - b));
     platform::writeAll(dst, std::string_view(reinterpret_cast<char*>(endBytes), sizeof endBytes));
     out->commit();
-  } catch (const std::exception&) {
+  } catch (const std::system_error& e) {
+    err = e.code().value();
     return kAppendedCannotWrite;
   }
   return kAppendedOk;

@@ -29,8 +29,13 @@ enum AppendedArchiveResult : int {
 int HasAppendedArchive(const std::string& path);
 
 // Copies the archive at the end of `source` to `target` with every offset rebased to the
-// target's first byte. The target appears complete or not at all.
-int ExtractAppendedArchive(const std::string& source, const std::string& target);
+// target's first byte. The target appears complete or not at all. When the target can't be
+// created or written, `error` (if given) gets the errno of the call that failed.
+int ExtractAppendedArchive(const std::string& source, const std::string& target,
+                           int* error = nullptr);
+
+// "Cannot write file "<target>": <reason>", for a copy-out that failed with `error`.
+std::string cannotWriteMessage(const std::string& target, int error);
 
 // Looks at the last 22 bytes of the open file for an end record with no comment. Returns
 // its offset and leaves the file positioned there, or -1 with the position unchanged.

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include "archive/appended_archive.h"
 #include "archive/zip_format.h"
@@ -58,14 +61,19 @@ void attachArchive(const std::string& program, const std::string& archive,
   zip::set32(z + endPos + zip::kEndCentralOffsetField,
              static_cast<std::uint32_t>(end.centralOffset + base));
 
-  platform::AtomicFile out(output);
-  if (CopyFileBytes(programFd.get(), out.fd(), base) != base)
-    throw std::runtime_error("cannot copy " + program);
-  platform::writeAll(out.fd(), zipBytes);
-  struct stat st {};
-  ::fstat(programFd.get(), &st);
-  ::fchmod(out.fd(), (st.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH);
-  out.commit();
+  try {
+    platform::AtomicFile out(output);
+    errno = 0;
+    if (CopyFileBytes(programFd.get(), out.fd(), base) != base)
+      throw std::system_error(errno ? errno : EIO, platform::fileErrorCategory(), "copy");
+    platform::writeAll(out.fd(), zipBytes);
+    struct stat st {};
+    ::fstat(programFd.get(), &st);
+    ::fchmod(out.fd(), (st.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH);
+    out.commit();
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("cannot write " + output + ": " + e.code().message());
+  }
 }
 
 }  // namespace vantor::archive

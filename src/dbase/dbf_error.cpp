@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/file_io.h"
+
 namespace vantor::notes {
 
 DbfError::DbfError(int number, std::string context)
@@ -96,7 +98,9 @@ int dbfErrorNumber(int err, IoKind kind, const std::string& path) {
 }
 
 void throwIoError(int err, IoKind kind, const std::string& path, const char* op) {
-  throw DbfError(dbfErrorNumber(err, kind, path), path + " [" + op + "]");
+  // The component's fixed text says what failed; the system's reason says why.
+  throw DbfError(dbfErrorNumber(err, kind, path),
+                 path + " [" + op + "]: " + platform::fileErrorReason(err));
 }
 
 }  // namespace vantor::notes

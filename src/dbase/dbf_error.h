@@ -55,7 +55,8 @@ enum class IoKind { Open, Read, WriteTable, WriteMemo, Lock };
 // Maps errno of a failed call to the component's error number.
 int dbfErrorNumber(int err, IoKind kind, const std::string& path);
 
-// Throws the DbfError for errno `err` with the context "<path> [<op>]".
+// Throws the DbfError for errno `err` with the context "<path> [<op>]: <reason>", the reason
+// in platform::fileErrorReason's words.
 [[noreturn]] void throwIoError(int err, IoKind kind, const std::string& path, const char* op);
 
 }  // namespace vantor::notes

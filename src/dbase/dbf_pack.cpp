@@ -188,7 +188,8 @@ void TTzDbf::rebuild(std::vector<std::uint64_t>& refs, const std::string& kept) 
     std::uint64_t freeKb = std::uint64_t(disk.f_bavail) * disk.f_frsize / 1024;
     std::uint64_t needKb = kilobytes(table_.size()) + (withMemo ? kilobytes(memo_.size()) : 0);
     if (freeKb < needKb)
-      throw DbfError(dbferr::kNoSpaceToPack, context(withMemo ? memoPath_ : tablePath_, "PACK"));
+      throw DbfError(dbferr::kNoSpaceToPack,
+                     context(withMemo ? memoPath_ : tablePath_, "PACK") + ": the disk is full");
   }
 
   TempFiles temps(tableTemp, memoTemp);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -16,8 +17,17 @@ namespace vantor::platform {
 namespace {
 
 [[noreturn]] void throwErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
+  throw std::system_error(errno, fileErrorCategory(), what);
 }
+
+class FileErrorCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "file"; }
+  std::string message(int err) const override { return fileErrorReason(err); }
+  std::error_condition default_error_condition(int err) const noexcept override {
+    return std::generic_category().default_error_condition(err);
+  }
+};
 
 std::string folderOf(const std::string& path) {
   auto slash = path.rfind('/');
@@ -48,6 +58,16 @@ void grow(std::string& buffer, std::size_t size) {
 }
 
 }  // namespace
+
+std::string fileErrorReason(int err) {
+  if (err == ENOSPC || err == EDQUOT) return "the disk is full";
+  return std::strerror(err);
+}
+
+const std::error_category& fileErrorCategory() {
+  static const FileErrorCategory category;
+  return category;
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) reset(other.release());

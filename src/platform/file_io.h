@@ -8,8 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vantor::platform {
+
+// Why a file call failed, in words for the user: "the disk is full" when the file system or
+// the user's quota has no room left, the system's own text otherwise.
+std::string fileErrorReason(int err);
+// The category of the std::system_errors thrown here: errno values, worded by
+// fileErrorReason, equal to the generic category's conditions.
+const std::error_category& fileErrorCategory();
 
 class UniqueFd {
  public:

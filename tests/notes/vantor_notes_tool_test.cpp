@@ -134,6 +134,12 @@ TEST_F(NotesTool, ExportsOneFilePerNoteInsideTheFolder) {
   ASSERT_EQ(run("export " + quoted(table_) + " --files " + quoted(fresh)).exitCode, 0);
   EXPECT_EQ(readFile(fresh + "/Home - Caf\xC3\xA9 (2).txt"), "third");
   EXPECT_EQ(readFile(fresh + "/Home - CAF\xC3\x89.txt"), "again");
+  // What it makes is the user's only, whatever the umask: notes hold PINs.
+  using fs::perms;
+  EXPECT_EQ(fs::status(fresh).permissions() & perms::all, perms::owner_all);
+  EXPECT_EQ(fs::status(folder_ + "/fresh").permissions() & perms::all, perms::owner_all);
+  EXPECT_EQ(fs::status(fresh + "/Home - CAF\xC3\x89.txt").permissions() & perms::all,
+            perms::owner_read | perms::owner_write);
 
   ToolRun usage = run("export " + quoted(table_) + " --files");
   EXPECT_EQ(usage.exitCode, 2);

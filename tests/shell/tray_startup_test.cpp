@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include "privacy/modal_answers.h"
 #include "shell/windows/main_window.h"
@@ -35,6 +36,10 @@ QStringList shownBesides(QWidget* modal) {
 }  // namespace
 
 TEST(TrayAtStartUp, TrayIconComesOnlyAfterTheStartupPassword) {
+  // Under the window manager the tray comes up beside it; it may take its selection a moment
+  // after its window shows.
+  if (!qEnvironmentVariableIsEmpty("VANTOR_WINDOW_MANAGER"))
+    QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     ASSERT_TRUE(qEnvironmentVariableIsEmpty("VANTOR_WINDOW_MANAGER")) << "the tray is missing";
     GTEST_SKIP() << "no system tray here";

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "support/private_test_env.h"
+
 int main(int argc, char** argv) {
-  // Widget tests need no display unless one is asked for (test discovery runs them too).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Private folders when started by hand, as CTest gives them. Widget tests need no display
+  // unless one is asked for (test discovery runs them too).
+  vantor::test::PrivateTestEnvironment environment(argc, argv);
   // For tests that start the web engine: every host under .test is loopback, the engine
   // runs without its sandbox (which it refuses to root), and pages see a made-up camera and
   // microphone, so device requests reach the program whatever the machine has.

@@ -34,8 +34,8 @@ done
 [ "$ready" = yes ] || echo "with-window-manager: openbox did not take the screen in 30 s" >&2
 DISPLAY=$display trayer --SetDockType true >"$work/trayer.log" 2>&1 &
 tray=$!
-# The tray is ready once trayer's window is there.
-for _ in $(seq 300); do
+# The tray is ready once trayer's window is there (up to 30 s on a busy machine too).
+for _ in $(seq 600); do
   DISPLAY=$display xdotool search --class trayer >/dev/null 2>&1 && break
   sleep 0.05
 done

@@ -275,7 +275,12 @@ int catCommand(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 int extractCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  const int result = archive::ExtractAppendedArchive(o.operands[0], o.output);
+  int error = 0;
+  const int result = archive::ExtractAppendedArchive(o.operands[0], o.output, &error);
+  if (result == archive::kAppendedCannotCreate || result == archive::kAppendedCannotWrite) {
+    err << "extract: " << archive::cannotWriteMessage(o.output, error) << "\n";
+    return 1;
+  }
   if (result != archive::kAppendedOk) {
     err << "extract: result " << result << ": " << appendedResultText(result) << "\n";
     return 1;

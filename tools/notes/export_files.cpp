@@ -9,6 +9,8 @@
 
 #include "notes/notes_store.h"
 #include "notes/notes_text.h"
+#include "platform/file_io.h"
+#include "platform/user_folders.h"
 #include "tool_text.h"
 
 namespace vantor::notes::tool {
@@ -34,26 +36,32 @@ std::string cutUtf8(std::string text, std::size_t bytes) {
   return text.substr(0, end);
 }
 
-// Creates the file only if no file (nor link) of that name exists; false when one does.
+// Creates the file, the user's only (notes hold PINs and the like), only if no file (nor
+// link) of that name exists; false when one does. A file that can't be written whole is
+// removed again: a part of a note would pass for all of it.
 bool writeNew(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return false;
-    throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot create " + path + ": " + platform::fileErrorReason(errno));
   }
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    throw std::runtime_error("cannot write " + path + ": " + platform::fileErrorReason(err));
+  };
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      ::close(fd);
-      throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
-    }
+    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0)
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(path.c_str());
+    throw std::runtime_error("cannot write " + path + ": " + platform::fileErrorReason(err));
+  }
   return true;
 }
 
@@ -65,7 +73,7 @@ std::string noteFileStem(const std::string& cat, const std::string& tit) {
 }
 
 std::size_t exportNoteFiles(const std::string& table, const std::string& folder) {
-  std::filesystem::create_directories(folder);
+  platform::ensureFolder(folder);  // folders it makes are the user's only
   TTzDbf dbf;
   prepareNotesTable(dbf, table, TableAccess::Shared);
   dbf.Open();

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>

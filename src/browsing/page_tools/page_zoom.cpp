@@ -98,9 +98,14 @@ std::string ZoomLevels::text() const {
 }
 
 void ZoomLevels::save(const std::string& path) const {
-  platform::AtomicFile file(path);
-  platform::writeAll(file.fd(), text());
-  file.commit();
+  try {
+    platform::AtomicFile file(path);
+    platform::writeAll(file.fd(), text());
+    file.commit();
+  } catch (const std::system_error& e) {
+    // The message names the file, not the call that failed.
+    throw std::system_error(e.code(), "cannot save " + path);
+  }
 }
 
 }  // namespace vantor::browsing

@@ -6,6 +6,7 @@
 
 #include "browsing/engine_api/web_engine.h"
 #include "shell/command_line.h"
+#include "shell/crash_report.h"
 #include "shell/single_instance.h"
 #include "shell/windows/engine_warm_up.h"
 #include "shell/windows/graphics_setup.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   }
   // A second copy ends at once and silently; the running copy stays as it is.
   if (!vantor::shell::acquireSingleInstance("vantor")) return 0;
+  // A fault signal from here on leaves a report in the copy's files folder.
+  vantor::shell::ShellEnvironment environment = vantor::shell::ShellEnvironment::fromSystem();
+  environment.lastCrashReport = vantor::shell::startCrashReporting(
+      environment.programFolder, environment.executablePath, qVersion());
   vantor::shell::keepQtToInstalledFolders();
   vantor::shell::GraphicsSetup graphics;
   vantor::shell::VantorApplication app(argc, argv);
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
   // The window may be a tool window (no taskbar button) or hidden in the tray: the program
   // ends when its close sequence has run, not when no window is left on screen.
   QApplication::setQuitOnLastWindowClosed(false);
-  vantor::shell::TForm1 form(vantor::shell::ShellEnvironment::fromSystem());
+  vantor::shell::TForm1 form(std::move(environment));
   QObject::connect(&form, &vantor::shell::TForm1::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   if (form.StartupRefused()) return 0;  // the startup password was cancelled

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -36,7 +37,9 @@
 #include "settings/book_id.h"
 #include "settings/branding_loader.h"
 #include "settings/notes_table_path.h"
+#include "shell/crash_report.h"
 #include "shell/window_geometry.h"
+#include "shell/windows/bar_texts.h"
 #include "ui/ansi_text.h"
 #include "ui/error_report.h"
 #include "ui/label_style.h"
@@ -168,6 +171,7 @@ void TForm1::FormCreate() {
   else if (!StartupAccepted())
     return;  // refused: the window is never shown
   buildTrayIcon();
+  noticeLastCrash();
   if (!loaded || !brandingRead_) return;
   runStartupStep([this] {
     applyCaptionAndLabels();
@@ -186,6 +190,22 @@ bool TForm1::runStartupStep(const std::function<void()>& steps) {
     ui::reportError(ui::fromAnsi(e.what()));
     return false;
   }
+}
+
+// Names the last run's crash report in one line that doesn't wait for an answer. It comes
+// after the startup password, like everything else of the copy.
+void TForm1::noticeLastCrash() {
+  if (!env_.lastCrashReport) return;
+  auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                 QString::fromStdString(crashNoticeText(*env_.lastCrashReport)),
+                                 QMessageBox::Ok, this);
+  notice->setObjectName(QStringLiteral("crashnotice"));
+  notice->setWindowModality(Qt::NonModal);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  QTimer::singleShot(0, notice, [this, notice] {
+    notice->setWindowTitle(windowTitle());
+    notice->show();
+  });
 }
 
 // The copy's settings could not be read, so neither is its startup password: the window
@@ -232,8 +252,14 @@ void TForm1::locateSettingsArchive() {
   BookID = settings::readBookId(zip, SettingsArchivePath);
   BrandingSettings.BookID = BookID;
   SettingsArchivePath = settings::bookArchivePath(env_.programFolder, BookID);
-  if (!fileExists(SettingsArchivePath))
-    archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath);
+  if (!fileExists(SettingsArchivePath)) {
+    // A copy-out the disk has no room for is told as such, not later as a missing archive.
+    int error = 0;
+    const int copied =
+        archive::ExtractAppendedArchive(env_.executablePath, SettingsArchivePath, &error);
+    if (copied == archive::kAppendedCannotCreate || copied == archive::kAppendedCannotWrite)
+      throw std::runtime_error(archive::cannotWriteMessage(SettingsArchivePath, error));
+  }
 }
 
 void TForm1::GetSiteInfo() {

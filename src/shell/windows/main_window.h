@@ -55,6 +55,8 @@ struct ShellEnvironment {
   archive::PasswordPrompt archivePasswordPrompt;
   // Opens an address in the user's default browser, outside the program.
   std::function<void(const QString&)> openOutside;
+  // The report of the last run's crash, which the window names once it is open.
+  std::optional<std::string> lastCrashReport;
 
   // The running program's own environment, with the dialogs of the program.
   static ShellEnvironment fromSystem();
@@ -179,6 +181,7 @@ class TForm1 : public QWidget {
   // Runs start-up steps; an error is shown, and false returned.
   bool runStartupStep(const std::function<void()>& steps);
   void withholdCopy();
+  void noticeLastCrash();
 
   void buildNotesWindows();
   // A failure of the notes table: the program ends at once with `exitCode`.
