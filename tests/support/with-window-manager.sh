@@ -21,17 +21,30 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=":$(head -n1 "$work/display")"
 [ "$display" != ":" ] || { echo "with-window-manager: Xvfb did not start" >&2; exit 1; }
-DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
 # The window manager is ready once it owns the screen's WM selection: on a machine busy with
-# builds and other tests that can take seconds, so it gets up to 30 before the test goes on
-# without it (and says so).
+# builds and other tests that can take seconds. One that has not taken the screen in 30 s
+# (or has died) is started once more; after that the test goes on without it, and says so
+# with what openbox said.
+wm_ready() {
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window
+}
 ready=no
-for _ in $(seq 600); do
-  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && { ready=yes; break; }
-  sleep 0.05
+for attempt in 1 2; do
+  DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 600); do
+    wm_ready && { ready=yes; break; }
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ "$ready" = yes ] && break
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
 done
-[ "$ready" = yes ] || echo "with-window-manager: openbox did not take the screen in 30 s" >&2
+if [ "$ready" != yes ]; then
+  echo "with-window-manager: openbox did not take the screen (twice 30 s):" >&2
+  cat "$work/openbox.log" >&2
+fi
 DISPLAY=$display trayer --SetDockType true >"$work/trayer.log" 2>&1 &
 tray=$!
 # The tray is ready once trayer's window is there (up to 30 s on a busy machine too).
