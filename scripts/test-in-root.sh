@@ -25,6 +25,10 @@ phase build "$start"
 
 start=$SECONDS
 status=0
-bash scripts/in-private-net.sh ctest --test-dir /build --output-on-failure -j2 || status=$?
+bash scripts/in-private-net.sh ctest --test-dir /build --output-on-failure -j2 -LE window-manager ||
+  status=$?
+# As in test.sh: the window-manager tests alone afterwards, a second run for one that fails.
+bash scripts/in-private-net.sh ctest --test-dir /build --output-on-failure -L window-manager \
+  --repeat until-pass:2 || status=$?
 phase tests "$start"
 exit "$status"

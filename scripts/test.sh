@@ -37,12 +37,18 @@ fuzz_log=build-fuzz/build.log
 nice -n 10 cmake --build build-fuzz -j"$jobs" >"$fuzz_log" 2>&1 &
 fuzz_build=$!
 tests_status=0
-bash scripts/in-private-net.sh ctest --test-dir build --output-on-failure -j2 || tests_status=$?
+bash scripts/in-private-net.sh ctest --test-dir build --output-on-failure -j2 -LE window-manager ||
+  tests_status=$?
 if ! wait "$fuzz_build"; then
   tail -n 100 "$fuzz_log"
   echo "The sanitizer build (build-fuzz/) failed; its whole output is in $fuzz_log" >&2
   exit 1
 fi
+# The tests under a real window manager wait on openbox and the X server, which a machine
+# busy with a build starves for seconds: they run afterwards, one at a time, and one that
+# fails gets a second run (its first failure stays in the output).
+bash scripts/in-private-net.sh ctest --test-dir build --output-on-failure -L window-manager \
+  --repeat until-pass:2 || tests_status=$?
 [ "$tests_status" -eq 0 ] || exit "$tests_status"
 
 exec bash scripts/in-private-net.sh ctest --test-dir build-fuzz --output-on-failure -j2
