@@ -299,7 +299,7 @@ void ArchiveStore::findArchiveStart(std::uint64_t centralStart) {
 
 const ArchiveEntry* ArchiveStore::findEntry(std::string_view name) const {
   for (const auto& e : entries_)
-    if (platform::equalsIgnoringAsciiCase(e.name, name)) return &e;
+    if (sameEntryName(e.name, name)) return &e;
   for (const auto& e : entries_)
     if (entryNameMatches(name, e.name)) return &e;
   return nullptr;
@@ -481,9 +481,8 @@ void ArchiveStore::WriteEntries(
     Slot slot{name, nullptr, {}};
     appendNewEntry(name, content, Password, salt, 0, slot.fresh.local, slot.fresh.central);
     salt += kSaltSize;
-    auto same = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
-      return platform::equalsIgnoringAsciiCase(s.name, name);
-    });
+    auto same = std::find_if(slots.begin(), slots.end(),
+                             [&](const Slot& s) { return sameEntryName(s.name, name); });
     if (same != slots.end())
       *same = std::move(slot);
     else

@@ -21,10 +21,6 @@ const std::string& emptyString() {
 
 }  // namespace
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return platform::equalsIgnoringAsciiCase(a, b);
-}
-
 SettingsText::SettingsText(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -42,13 +38,13 @@ SettingsText::SettingsText(std::string_view text) {
 
 const std::string& SettingsText::value(std::string_view key) const {
   for (const auto& [name, value] : lines_)
-    if (equalsIgnoringCase(name, key)) return value;
+    if (platform::equalsIgnoringAsciiCase(name, key)) return value;
   return emptyString();
 }
 
 bool SettingsText::has(std::string_view key) const {
   for (const auto& line : lines_)
-    if (equalsIgnoringCase(line.first, key)) return true;
+    if (platform::equalsIgnoringAsciiCase(line.first, key)) return true;
   return false;
 }
 

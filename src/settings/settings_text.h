@@ -48,7 +48,4 @@ class SettingsText {
 // Anything else (empty, no digits, trailing characters, overflow) gives nothing.
 std::optional<std::int32_t> parseNumber(std::string_view text);
 
-// Letter case of A to Z ignored, every other byte compared as it is.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace vantor::settings

@@ -7,13 +7,6 @@
 #include "platform/codepage.h"
 
 namespace vantor::brand {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return vantor::platform::equalsIgnoringAsciiCase(a, b);
-}
-
-}  // namespace
 
 // Asked of iconv so its rules are the ones the conversion itself applies.
 bool isValidUtf8(std::string_view text) {
@@ -27,7 +20,7 @@ bool isValidUtf8(std::string_view text) {
 
 bool isTextEntry(std::string_view fileName) {
   for (std::string_view text : {"branding.txt", "siteinfo.txt", "product.des"})
-    if (equalsIgnoringCase(fileName, text)) return true;
+    if (platform::equalsIgnoringAsciiCase(fileName, text)) return true;
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "settings/book_id.h"
 #include "settings/branding_settings.h"
@@ -54,7 +55,7 @@ bool recordedAsShown(const std::vector<std::string_view>& lines, std::string_vie
   for (std::string_view line : lines) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (settings::equalsIgnoringCase(line.substr(0, equals), key)) {
+    if (platform::equalsIgnoringAsciiCase(line.substr(0, equals), key)) {
       return line.substr(equals + 1) == kShown;
     }
   }
