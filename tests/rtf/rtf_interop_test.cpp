@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QTextDocument>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -258,7 +259,7 @@ const InteropCase kCases[] = {
     {"fields", "DATE with \\\\@ format",
      R"rtf({\rtf1\ansi\deff0 A {\field{\fldinst DATE \\@ "d MMMM yyyy"}{\fldrslt 1 May 2020}} B\par})rtf",
      "A 1 May 2020 B",
-     "A 14 December 2026 B",
+     "A {today} B",
      "LibreOffice computes page numbers and dates anew; a note has no pages, the stored result is kept"},
     {"fields", "field without \\fldrslt",
      R"rtf({\rtf1\ansi\deff0 A {\field{\*\fldinst PAGE}} B\par})rtf",
@@ -303,6 +304,23 @@ std::string ourText(const char* rtf) {
   return text;
 }
 
+// LibreOffice writes a DATE field's result anew on the day it converts; "{today}" in a
+// recorded text stands for that day, written as the field's "d MMMM yyyy".
+std::string withDay(std::string text, const std::string& day) {
+  const std::string mark = "{today}";
+  if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), day);
+  return text;
+}
+
+std::string todayAsDayMonthYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char out[64];
+  std::strftime(out, sizeof out, "%-d %B %Y", &local);
+  return out;
+}
+
 std::vector<std::string> wordsOf(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
@@ -341,16 +359,24 @@ TEST(RtfInterop, LibreOfficeGivesTheRecordedWords) {
       test::shellQuote(std::string(VANTOR_SOURCE_DIR) + "/scripts/in-private-net.sh") +
       " soffice -env:UserInstallation=file://" + dir.path() +
       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' *.rtf";
+  const std::string dayBefore = todayAsDayMonthYear();
   test::CommandResult result = test::runCommand(command);
   ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::string dayAfter = todayAsDayMonthYear();
   int agree = 0, differ = 0;
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const InteropCase& c = kCases[i];
     SCOPED_TRACE(std::string(c.cause) + ": " + c.name);
     std::string text = test::readFile(dir.file(names[i] + ".txt"));
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (recordedVersion) EXPECT_EQ(wordsOf(text), wordsOf(c.libreOffice)) << text;
-    differ += wordsOf(text) != wordsOf(c.libreOffice);
+    // The conversion may run across midnight: either day is the recorded text.
+    const std::string recorded = wordsOf(text) == wordsOf(withDay(c.libreOffice, dayAfter))
+                                     ? withDay(c.libreOffice, dayAfter)
+                                     : withDay(c.libreOffice, dayBefore);
+    if (recordedVersion) {
+      EXPECT_EQ(wordsOf(text), wordsOf(recorded)) << text;
+    }
+    differ += wordsOf(text) != wordsOf(recorded);
     agree += wordsOf(c.ours) == wordsOf(text);
   }
   std::cout << "our words are LibreOffice's in " << agree << " of " << std::size(kCases)
