@@ -232,12 +232,26 @@ void TTzDbf::readHeader() {
   // append writes its record before the count, so a sound file is never shorter.
   if (header_.headerLength + std::uint64_t(count_) * header_.recordLength > size)
     throw DbfError(dbferr::kUnexpectedEof, context(tablePath_, "USE"));
+  count_ = committedCount(count_);
+}
+
+// An append raises the count before it writes the new record's flag over the end-of-file
+// marker (AppendRec). A last counted record still flagged as the end of the file is one whose
+// writer was stopped between the two: it is not a record yet, as readers that stop at the
+// marker see it too.
+std::uint32_t TTzDbf::committedCount(std::uint32_t count) const {
+  if (count == 0) return 0;
+  char flag = 0;
+  table_.readExact(header_.recordOffset(count), &flag, 1, "READ");
+  return flag == dbf::kEndOfFile ? count - 1 : count;
 }
 
 void TTzDbf::Close() {
   if (!active_) return;
   try {
-    if (changed_ || appended_) writeHeader(std::max(count_, countOnDisk()));
+    // The count on disk as it stands: never lowered, since another open may be between
+    // the last two steps of an append.
+    if (changed_ || appended_) writeHeader(std::max(count_, countOnDisk(false)));
   } catch (...) {
     closeFiles();
     throw;
@@ -267,13 +281,14 @@ void TTzDbf::requireRecord(const char* op) const {
   if (recNo_ < 1 || recNo_ > count_) throw DbfError(dbferr::kBeyondRange, context(tablePath_, op));
 }
 
-std::uint32_t TTzDbf::countOnDisk() const {
+std::uint32_t TTzDbf::countOnDisk(bool committedOnly) const {
   char bytes[4];
   table_.readExact(4, bytes, sizeof bytes, "READ");
   std::uint32_t count = dbf::getU32(bytes);
   // A count that does not fit the file is not trusted.
   std::uint64_t end = header_.headerLength + std::uint64_t(count) * header_.recordLength;
-  return end <= table_.size() ? count : 0;
+  if (end > table_.size()) return 0;
+  return committedOnly ? committedCount(count) : count;
 }
 
 void TTzDbf::writeHeader(std::uint32_t count) {
@@ -465,15 +480,21 @@ void TTzDbf::AppendRec() {
   // Another process may have appended since Open; the append lock keeps it out now.
   std::uint32_t n = exclusive_ ? count_ : std::max(count_, countOnDisk());
   if (n == UINT32_MAX) throw DbfError(dbferr::kBeyondRange, context(tablePath_, "APPEND"));
+  // Three steps, so that every reader sees the same records whenever the writer stops: the
+  // record goes in still flagged as the end of the file, with a new marker after it; then
+  // the count is raised; last, its flag turns live. Readers that count and readers that
+  // stop at the marker both see the record only after the last step (committedCount).
+  const std::uint64_t at = header_.recordOffset(n + 1);
   std::string bytes = bufferOnDisk();
-  bytes[0] = dbf::kLive;
+  bytes[0] = dbf::kEndOfFile;
   bytes += dbf::kEndOfFile;
-  table_.writeAll(header_.recordOffset(n + 1), bytes.data(), bytes.size(), IoKind::WriteTable,
-                  "APPEND");
+  table_.writeAll(at, bytes.data(), bytes.size(), IoKind::WriteTable, "APPEND");
   // The count goes to disk at once, so a crash before Close keeps the new record.
   char word[4];
   dbf::putU32(word, n + 1);
   table_.writeAll(4, word, 4, IoKind::WriteTable, "APPEND");
+  const char live = dbf::kLive;
+  table_.writeAll(at, &live, 1, IoKind::WriteTable, "APPEND");
   count_ = n + 1;
   appended_ = true;
   editing_ = false;

@@ -126,7 +126,9 @@ class TTzDbf {
   void putField(std::size_t field, std::string_view text);
   void storeMemo(std::size_t field, std::string data);
   std::string readMemo(std::size_t field) const;
-  std::uint32_t countOnDisk() const;
+  // The record count in the header now; committedOnly leaves out an append stopped halfway.
+  std::uint32_t countOnDisk(bool committedOnly = true) const;
+  std::uint32_t committedCount(std::uint32_t count) const;
   void writeHeader(std::uint32_t count);
   std::string context(const std::string& path, const char* op) const;
 

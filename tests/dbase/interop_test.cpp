@@ -123,5 +123,52 @@ TEST_F(Interop, DbaseThreeTableFromAnotherToolReadsAndUpgradesOnWrite) {
   EXPECT_EQ(readNoteContent(table_, 4), "Fresh \xE9");
 }
 
+// A writer stopped halfway through an append leaves the file in one of the states below.
+// dbfread stops at the end-of-file marker and ignores the count; the component goes by the
+// count. Both must see the same notes in every state, and the next note added must land
+// whole after the ones that were there.
+TEST_F(Interop, AnAppendStoppedAtAnyStepReadsAlikeHereAndInDbfread) {
+  addNote(table_, note("Work", "First", "one"));
+  addNote(table_, note("Work", "Second", "two"));
+  const std::string whole = readFile(table_);
+  const std::size_t headerLength =
+      static_cast<unsigned char>(whole[8]) | static_cast<unsigned char>(whole[9]) << 8;
+  const std::size_t recordLength =
+      static_cast<unsigned char>(whole[10]) | static_cast<unsigned char>(whole[11]) << 8;
+  ASSERT_EQ(u32At(whole, 4), 2u);
+  const std::size_t third = headerLength + 2 * recordLength;
+  ASSERT_EQ(whole.size(), third + 1) << "two records and the end-of-file marker";
+  const std::string body = whole.substr(third - recordLength + 1, recordLength - 1);
+
+  struct Stop {
+    const char* after;
+    char flag;
+    char count;
+    std::size_t notes;
+  };
+  const Stop stops[] = {
+      {"the record was written, still flagged as the end", '\x1A', 2, 2},
+      {"the count was raised", '\x1A', 3, 2},
+      {"the record turned live (the append is done)", ' ', 3, 3},
+  };
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.after);
+    std::string bytes = whole.substr(0, third) + stop.flag + body + '\x1A';
+    bytes[4] = stop.count;
+    writeFile(table_, bytes);
+    EXPECT_EQ(scanNotes(table_).size(), stop.notes);
+    EXPECT_EQ(readWithDbfread(table_).size(), stop.notes);
+
+    addNote(table_, note("Work", "Next", "after the stop"));
+    auto ours = scanNotes(table_);
+    auto theirs = readWithDbfread(table_);
+    ASSERT_EQ(ours.size(), stop.notes + 1);
+    ASSERT_EQ(theirs.size(), stop.notes + 1);
+    EXPECT_EQ(ours.back().tit, "Next");
+    EXPECT_EQ(theirs.back().tit, "Next");
+    EXPECT_EQ(readNoteContent(table_, ours.back().recNo), "after the stop");
+  }
+}
+
 }  // namespace
 }  // namespace vantor::notes::testing
