@@ -13,4 +13,8 @@ struct WindowSize {
 // work area's height, rounded to the nearest pixel.
 WindowSize initialWindowSize(int screenWidth, int workAreaHeight);
 
+// `size` cut to the work area, so that the whole window, its bar included, is on the screen:
+// a laptop screen scaled by 125 % or 150 % can be narrower or lower than the sizes above.
+WindowSize fittedToWorkArea(WindowSize size, int workAreaWidth, int workAreaHeight);
+
 }  // namespace vantor::shell

@@ -150,8 +150,10 @@ void TForm1::FormCreate() {
     StartTime = QDateTime::currentDateTime();
     // The geometry by the screen's width, at the top-left corner.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const WindowSize size = initialWindowSize(screen ? screen->geometry().width() : 1024,
-                                              screen ? screen->availableGeometry().height() : 768);
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WindowSize size = fittedToWorkArea(
+        initialWindowSize(screen ? screen->geometry().width() : 1024, work.height()), work.width(),
+        work.height());
     setGeometry(0, 0, size.width, size.height);
     RestoreBounds = QRect(0, 0, size.width, size.height);
     Maximized = false;
