@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "browsing/browser/page_keys.h"
+#include "notes/windows/notes_window.h"
+#include "notes/windows/notes_windows.h"
 #include "privacy/windows/startup_password_dialog.h"
 #include "settings/windows/site_links_dialog.h"
 #include "shell/windows/about_box.h"
@@ -78,6 +80,16 @@ const WindowCase kWindows[] = {
        return std::make_unique<vault::Tloginpwfrm>(
            session, vault::LoginWindowContext{"a11y", [] { return 0; }, {}});
      }},
+    {"notes window",
+     [](BrandedCopy& c, vault::VaultSession&) -> std::unique_ptr<QWidget> {
+       // The controller outlives the window it made; the next case replaces both.
+       static std::unique_ptr<notes::NotesWindows> windows;
+       notes::NotesContext context;
+       context.tablePath = [folder = c.folder()] { return folder + "/jotlets.dbf"; };
+       context.halt = [](int code) { ADD_FAILURE() << "the notes table halted: " << code; };
+       windows = std::make_unique<notes::NotesWindows>(std::move(context));
+       return std::unique_ptr<QWidget>(windows->createNotesWindow());
+     }},
     {"master password dialog",
      [](BrandedCopy&, vault::VaultSession& session) -> std::unique_ptr<QWidget> {
        return std::make_unique<vault::Tmasterfrm>(session, nullptr);
@@ -97,7 +109,54 @@ void forEachWindow(const Check& check) {
   }
 }
 
+// Mean difference per colour channel of two images of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * x.width() * x.height());
+}
+
 }  // namespace
+
+// At 125 % or 150 % a picture drawn through the painter's scale takes the nearest pixel and
+// comes out with doubled rows and jagged edges. Each picture must be the smooth scaling of its
+// source to the screen's pixels, made once.
+TEST(Accessibility, PicturesAreScaledOnceAndSmoothly) {
+  BrandedCopy copy;
+  auto main = mainWindow(copy, false);
+  shell::Taboutfrm about(
+      shell::AboutTexts{"Title", "Sub", "1.0", "(c) Maker", "Web engine: Qt WebEngine 6.4.2"},
+      QRect(0, 0, 790, 585), nullptr);
+  main->show();
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  for (QLabel* label : {main->findChild<QLabel*>(QStringLiteral("mainbanner")),
+                        about.findChild<QLabel*>(QStringLiteral("aboutbanner"))}) {
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QImage source = label->pixmap().toImage();
+    ASSERT_FALSE(source.isNull());
+    const QPixmap shown = label->grab(QRect(QPoint(0, 0), source.size()));
+    const qreal ratio = shown.devicePixelRatio();
+    const QSize pixels(qRound(source.width() * ratio), qRound(source.height() * ratio));
+    ASSERT_EQ(shown.size(), pixels) << "scale " << ratio;
+    const QImage smooth = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage nearest = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const double drawn = meanDifference(shown.toImage(), smooth);
+    EXPECT_LT(drawn, 1.0) << "scale " << ratio;
+    if (ratio != 1.0) {
+      EXPECT_LT(drawn, meanDifference(nearest, smooth) / 4) << "scale " << ratio;
+    }
+  }
+}
 
 TEST(Accessibility, EveryVisibleControlHasAName) {
   forEachWindow([](QWidget& window) {
