@@ -5,20 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <filesystem>
 #include <iostream>
 
 #include "browser_test_fixture.h"
 #include "browsing/browser/site_tools.h"
 #include "support/modal_watcher.h"
 #include "support/print_queue.h"
+#include "support/printer_dialog_user.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -27,83 +25,6 @@ namespace {
 
 constexpr int kPrintTimeoutMs = 180000;
 constexpr double kPointsPerMm = 72.0 / 25.4;
-
-// What the user picks in the printer dialog.
-struct Choice {
-  QPageSize::PageSizeId size;
-  double widthPt, heightPt;         // the paper's size in points
-  double left, top, right, bottom;  // margins in millimetres
-};
-
-// The names of a dialog's widgets, for a failure message when one is not where it was.
-QString widgetNames(QWidget* in) {
-  QStringList names;
-  for (QWidget* w : in->findChildren<QWidget*>())
-    if (!w->objectName().isEmpty())
-      names << w->objectName() + QLatin1Char('/') +
-                   QString::fromLatin1(w->metaObject()->className());
-  return names.join(QLatin1Char(' '));
-}
-
-template <typename T>
-T* child(QWidget* in, const char* name) {
-  T* found = in->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name << " not in " << widgetNames(in).toStdString();
-  return found;
-}
-
-// Answers the printer dialog as a user would: picks the test's queue, opens its properties
-// and sets the paper and margins there, then prints.
-class PrinterDialogUser {
- public:
-  explicit PrinterDialogUser(const Choice& choice) : choice_(choice) {}
-
-  bool answer(QWidget* modal) {
-    if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
-      ++printDialogs;
-      if (propertiesSet_) {
-        dialog->accept();
-        return true;
-      }
-      auto* printers = child<QComboBox>(dialog, "printers");
-      auto* properties = child<QPushButton>(dialog, "properties");
-      if (!printers || !properties) return true;  // rejected: the test fails on no output
-      const int queue = printers->findText(QString::fromLatin1(PrintQueue::kName));
-      EXPECT_GE(queue, 0) << "the dialog does not offer the queue";
-      printers->setCurrentIndex(queue);
-      // Its own window, waited on: clicked from the event loop, not from this answer.
-      QMetaObject::invokeMethod(properties, &QPushButton::click, Qt::QueuedConnection);
-      return false;
-    }
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (!dialog) return true;
-    auto* sizes = child<QComboBox>(dialog, "pageSizeCombo");
-    auto* units = child<QComboBox>(dialog, "unitCombo");
-    if (!sizes || !units) return true;
-    for (int i = 0; i < units->count(); ++i)
-      if (units->itemText(i).contains(QStringLiteral("(mm)"))) units->setCurrentIndex(i);
-    int size = -1;
-    for (int i = 0; i < sizes->count(); ++i)
-      if (sizes->itemData(i).value<QPageSize>().id() == choice_.size) size = i;
-    EXPECT_GE(size, 0) << "no such paper in the dialog";
-    sizes->setCurrentIndex(size);
-    const std::pair<const char*, double> margins[] = {{"leftMargin", choice_.left},
-                                                      {"topMargin", choice_.top},
-                                                      {"rightMargin", choice_.right},
-                                                      {"bottomMargin", choice_.bottom}};
-    for (const auto& [name, mm] : margins)
-      if (auto* box = child<QDoubleSpinBox>(dialog, name)) box->setValue(mm);
-    propertiesSet_ = true;
-    dialog->accept();
-    return true;
-  }
-
-  int printDialogs = 0;
-
- private:
-  Choice choice_;
-  bool propertiesSet_ = false;
-};
 
 // Where ink is on the PDF's first page, in points from its top-left corner.
 struct InkBox {
@@ -173,7 +94,7 @@ TEST_F(PrintQueueTest, PrintedPageFollowsTheDialogsPaperAndMargins) {
 
   struct Case {
     const char* how;
-    Choice choice;
+    PrinterChoice choice;
   };
   const Case cases[] = {
       {"Print... in the page's menu", {QPageSize::A5, 420, 595, 30, 25, 15, 15}},
@@ -181,7 +102,7 @@ TEST_F(PrintQueueTest, PrintedPageFollowsTheDialogsPaperAndMargins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    PrinterDialogUser user(c.choice);
+    PrinterDialogUser user(QString::fromLatin1(PrintQueue::kName), c.choice);
     ModalWatcher watcher([&](QWidget* modal) { return user.answer(modal); }, 60000);
     const std::size_t before = queue.printed().size();
     if (c.how == cases[0].how)

@@ -116,7 +116,7 @@ bool PrintQueue::start() {
                 "/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
                 "/state\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\nAccessLog " + root +
                 "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root +
-                "/log/page_log\nSystemGroup root\n");
+                "/log/page_log\nPrintcap " + root + "/printcap\nSystemGroup root\n");
   // Only the socket, no network port; anyone on the machine's namespace may print to it.
   writeFile(root + "/cupsd.conf", "Listen " + socket_ +
                                       "\nBrowsing No\nWebInterface No\nLogLevel info\n"
@@ -174,10 +174,14 @@ bool PrintQueue::start() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  // A job that fails is given up, and the queue stays open for the next.
-  const CommandResult added = runCommand(
-      "CUPS_SERVER=" + shellQuote(socket_) + " " + shellQuote(lpadmin) + " -p " + kName +
-      " -E -v cups-pdf:/ -P " + shellQuote(kCupsPdfPpd) + " -o printer-error-policy=abort-job");
+  // A job that fails is given up, and the queue stays open for the next. The PostScript the
+  // backend reads is made with poppler's cairo renderer, as Debian advises for this queue:
+  // Ghostscript's, the default, turns the fonts into pictures of letters with no text behind.
+  const CommandResult added =
+      runCommand("CUPS_SERVER=" + shellQuote(socket_) + " " + shellQuote(lpadmin) + " -p " + kName +
+                 " -E -v cups-pdf:/ -P " + shellQuote(kCupsPdfPpd) +
+                 " -o printer-error-policy=abort-job"
+                 " -o pdftops-renderer-default=pdftocairo");
   if (added.exitCode != 0) {
     unavailable_ = "lpadmin could not add the cups-pdf queue: " + added.output;
     return false;
