@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWebEngineView>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "browsing/browser/embedded_browser.h"
 #include "browsing/permissions/permission_store.h"
@@ -238,7 +241,7 @@ class NotificationDaemonTest : public ::testing::Test {
 // A page out of sight notifies twice under one tag: the daemon shows one notification, the
 // second, headed with the site's name and with the page's text as text. A click on it
 // brings the window back from the task bar with that site in front, and the page hears of
-// the click.
+// the click. The panic button closes what is still shown.
 TEST_F(NotificationDaemonTest, DaemonShowsReplacesAndAClickBringsTheSite) {
   QTest::keyClick(form_->btnstart, Qt::Key_Return);
   ASSERT_TRUE(showsSite(1));
@@ -281,4 +284,13 @@ TEST_F(NotificationDaemonTest, DaemonShowsReplacesAndAClickBringsTheSite) {
             QStringLiteral("New mail\nFrom &lt;i&gt;Carol&lt;/i&gt; &amp; co"));
   EXPECT_EQ(history[0][QStringLiteral("default_action_name")].toString(),
             QStringLiteral("default"));
+
+  // The panic button takes what the sites show off the desktop.
+  EXPECT_EQ(inSite(2, QStringLiteral("notify('Later')")), QStringLiteral("sent"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return daemon_.displayed() == 1; }, kDaemonTimeoutMs));
+  QTest::mouseClick(form_->btnpanic, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_->pages->currentWidget() == form_->phidden; },
+                              kLoadTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return daemon_.displayed() == 0; }, kDaemonTimeoutMs))
+      << "the panic button left a notification on the desktop";
 }
