@@ -26,13 +26,15 @@ namespace {
 constexpr int kPrintTimeoutMs = 180000;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// Where ink is on the PDF's first page, in points from its top-left corner.
+// Where ink is on the PDF's first page, in points from its top-left corner: pixels darker
+// than mid-grey at 72 dpi (the engine's picture of a page has a faint grey edge).
 struct InkBox {
   double left = -1, top = -1, right = -1, bottom = -1;
 };
 
-InkBox inkOf(const std::string& pdf, const std::string& folder) {
-  const std::string picture = folder + "/ink";
+InkBox inkOf(const std::string& pdf) {
+  const TempDir folder;
+  const std::string picture = folder.file("ink");
   const CommandResult drawn = runCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile -png " +
                                          shellQuote(pdf) + " " + shellQuote(picture));
   EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
@@ -128,7 +130,7 @@ TEST_F(PrintQueueTest, PrintedPageFollowsTheDialogsPaperAndMargins) {
     // The black band starts at the top and left margins. Where the page comes out as text it
     // spans the width between the margins; the engine's picture of the page (Qt 6.4) keeps
     // the left and top margins but runs past the right one, which is reported, not held.
-    const InkBox ink = inkOf(pdf, dir.path());
+    const InkBox ink = inkOf(pdf);
     EXPECT_NEAR(ink.left, c.choice.left * kPointsPerMm, 3.0);
     EXPECT_NEAR(ink.top, c.choice.top * kPointsPerMm, 3.0);
     EXPECT_LT(ink.bottom, c.choice.heightPt - c.choice.bottom * kPointsPerMm);
