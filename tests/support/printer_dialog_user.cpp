@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 namespace vantor::test {
 namespace {
@@ -28,9 +30,20 @@ T* child(QWidget* in, const char* name) {
   return found;
 }
 
+// With VANTOR_SCREENSHOTS set (a run on Xvfb), the whole screen as a picture there.
+void screenshot(const QString& name) {
+  const QString folder = qEnvironmentVariable("VANTOR_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(800);
+  QProcess::execute(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"),
+                     folder + QLatin1Char('/') + name + QStringLiteral(".png")});
+}
+
 }  // namespace
 
 bool PrinterDialogUser::answer(QWidget* modal) {
+  screenshot(QStringLiteral("printer-dialog-%1").arg(++screens_));
   if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
     ++printDialogs;
     if (propertiesSet_) {

@@ -32,6 +32,7 @@ class PrinterDialogUser {
   QString printer_;
   PrinterChoice choice_;
   bool propertiesSet_ = false;
+  int screens_ = 0;
 };
 
 }  // namespace vantor::test
