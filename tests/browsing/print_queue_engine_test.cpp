@@ -128,8 +128,9 @@ TEST_F(PrintQueueTest, PrintedPageFollowsTheDialogsPaperAndMargins) {
     EXPECT_NEAR(size.captured(2).toDouble(), c.choice.heightPt, 1.0);
 
     // The black band starts at the top and left margins. Where the page comes out as text it
-    // spans the width between the margins; the engine's picture of the page (Qt 6.4) keeps
-    // the left and top margins but runs past the right one, which is reported, not held.
+    // spans the width between the margins. The engine's picture of the page (Qt 6.4) is the
+    // area within the margins drawn larger, to the paper's full height, from the top-left
+    // margin on: its right and bottom run off the paper. That is reported, not held.
     const InkBox ink = inkOf(pdf);
     EXPECT_NEAR(ink.left, c.choice.left * kPointsPerMm, 3.0);
     EXPECT_NEAR(ink.top, c.choice.top * kPointsPerMm, 3.0);
