@@ -50,6 +50,19 @@ std::string notRealRoot() {
   return {};
 }
 
+// AppArmor's profiles for cupsd and cups-pdf, where enforced, keep them to the system's
+// folders: the scheduler can't read the test's settings nor cups-pdf write its output.
+std::string confinedByAppArmor() {
+  std::ifstream profiles("/sys/kernel/security/apparmor/profiles");
+  std::string line;
+  while (std::getline(profiles, line))
+    if ((line.rfind("/usr/sbin/cupsd ", 0) == 0 || line.find("cups-pdf") != std::string::npos) &&
+        line.find("(enforce)") != std::string::npos)
+      return "AppArmor enforces its profile " + line +
+             ", which keeps cupsd and cups-pdf to the system's own folders";
+  return {};
+}
+
 std::string lastLines(const std::string& text, std::size_t count) {
   std::size_t at = text.size();
   for (std::size_t n = 0; n <= count && at != std::string::npos && at > 0; ++n)
@@ -98,6 +111,7 @@ bool PrintQueue::start() {
     return false;
   }
   unavailable_ = notRealRoot();
+  if (unavailable_.empty()) unavailable_ = confinedByAppArmor();
   if (!unavailable_.empty()) return false;
 
   // The filters run as lp: they must pass through the test's folder to the spool and
