@@ -122,7 +122,11 @@ bool PrintQueue::start() {
     fs::create_directories(root + "/" + sub);
   fs::create_directories(root + "/tmp");
   ::chmod((root + "/tmp").c_str(), 01777);
-  socket_ = root + "/cups.sock";
+  // The scheduler answers everyone who reaches its socket, with no password: only the test
+  // (root) reaches the folder it is in.
+  fs::create_directories(root + "/run");
+  ::chmod((root + "/run").c_str(), 0700);
+  socket_ = root + "/run/cups.sock";
   out_ = root + "/out";
 
   writeFile(root + "/cups-files.conf",
@@ -131,7 +135,7 @@ bool PrintQueue::start() {
                 "/state\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\nAccessLog " + root +
                 "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root +
                 "/log/page_log\nPrintcap " + root + "/printcap\nSystemGroup root\n");
-  // Only the socket, no network port; anyone on the machine's namespace may print to it.
+  // Only the socket, no network port.
   writeFile(root + "/cupsd.conf", "Listen " + socket_ +
                                       "\nBrowsing No\nWebInterface No\nLogLevel info\n"
                                       "DefaultAuthType None\n"
