@@ -4,12 +4,16 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "notes/windows/note_viewer.h"
 #include "notes_window_util.h"
+#include "support/modal_watcher.h"
+#include "support/print_queue.h"
+#include "support/printer_dialog_user.h"
 #include "support/test_support.h"
 
 namespace vantor::notes::testing {
@@ -123,6 +127,40 @@ TEST_F(NoteViewer, PrintsWithTheMarginsAndNoPageNumber) {
   ASSERT_NE(at, std::string::npos) << box.output;
   const double xMin = std::stod(box.output.substr(at + 6));
   EXPECT_NEAR(xMin, 56.7, 3.0);
+  viewer->close();
+}
+
+// To a real print queue (cupsd with cups-pdf, started here), picked in the printer dialog
+// with Letter paper: the note comes out on that paper as text, 20 mm from its left edge
+// whatever margins the dialog held.
+TEST_F(NoteViewer, PrintsToARealQueueAsText) {
+  vantor::test::PrintQueue queue;  // before the viewer's printer: Qt keeps the first server
+  if (!queue.unavailable().empty()) GTEST_SKIP() << "No print queue: " << queue.unavailable();
+  addNote(table_, note("Home", "Print me",
+                       "{\\rtf1\\ansi Printed words on the page\\par And a second line\\par}"));
+  Tbizfrm& window = open();
+  doubleClick(window, item(window, "Home", "Print me"));
+  Tbizviewfrm* viewer = windows->viewer();
+  ASSERT_TRUE(viewer);
+
+  vantor::test::PrinterDialogUser user(QString::fromLatin1(vantor::test::PrintQueue::kName),
+                                       {QPageSize::Letter, 612, 792, 5, 5, 5, 5});
+  vantor::test::ModalWatcher watcher([&](QWidget* modal) { return user.answer(modal); }, 60000);
+  viewer->btnprint->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return queue.printed().size() == 1; }, 180000))
+      << "nothing came out of the queue; " << queue.problems();
+  const std::string pdf = queue.printed().front();
+
+  const auto info = vantor::test::runCommand("pdfinfo " + vantor::test::shellQuote(pdf));
+  EXPECT_NE(info.output.find("Page size:       612 x 792 pts"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
+  auto text = vantor::test::runCommand("pdftotext " + vantor::test::shellQuote(pdf) + " -");
+  EXPECT_NE(text.output.find("Printed words on the page"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("And a second line"), std::string::npos) << text.output;
+  auto box = vantor::test::runCommand("pdftotext -bbox " + vantor::test::shellQuote(pdf) + " -");
+  const auto at = box.output.find("xMin=\"");
+  ASSERT_NE(at, std::string::npos) << box.output;
+  EXPECT_NEAR(std::stod(box.output.substr(at + 6)), 56.7, 3.0);
   viewer->close();
 }
 
