@@ -28,7 +28,8 @@ bool plausibleTag(std::string_view tag) {
   for (int part = 0;; ++part) {
     const std::size_t end = std::min(tag.find('-', start), tag.size());
     const std::string_view piece = tag.substr(start, end - start);
-    if (part == 0 && (piece.size() < 2 || piece.size() > 3 || !std::all_of(piece.begin(), piece.end(), isAlpha)))
+    if (part == 0 &&
+        (piece.size() < 2 || piece.size() > 3 || !std::all_of(piece.begin(), piece.end(), isAlpha)))
       return false;
     if (part > 0 &&
         (piece.size() < 2 || piece.size() > 8 || !std::all_of(piece.begin(), piece.end(), isAlnum)))
@@ -156,7 +157,8 @@ std::optional<SpellDictionary> findSpellDictionary(
   std::vector<std::vector<std::string>> found;
   for (const std::string& place : places) {
     found.push_back(list(place));
-    if (auto own = ownLanguage(languageTag(locale), found.back())) return SpellDictionary{place, *own};
+    if (auto own = ownLanguage(languageTag(locale), found.back()))
+      return SpellDictionary{place, *own};
   }
   for (std::size_t i = 0; i < places.size(); ++i)
     if (auto fallback = english(found[i])) return SpellDictionary{places[i], *fallback};

@@ -43,10 +43,18 @@ TEST(SpellDictionaries, LocaleComesFromTheVariablesInTheLibrarysOrder) {
 
 TEST(SpellDictionaries, LocaleNamesBecomeLanguageTags) {
   const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8@euro", "de-DE"}, {"en_US.UTF-8", "en-US"}, {"pt_br", "pt-BR"},
-      {"fr", "fr"},                  {"ast_ES", "ast-ES"},     {"es_419", "es-419"},
-      {"sr_RS@latin", "sr-RS"},      {"C", ""},                {"C.UTF-8", ""},
-      {"POSIX", ""},                 {"", ""},                 {"../../etc", ""},
+      {"de_DE.UTF-8@euro", "de-DE"},
+      {"en_US.UTF-8", "en-US"},
+      {"pt_br", "pt-BR"},
+      {"fr", "fr"},
+      {"ast_ES", "ast-ES"},
+      {"es_419", "es-419"},
+      {"sr_RS@latin", "sr-RS"},
+      {"C", ""},
+      {"C.UTF-8", ""},
+      {"POSIX", ""},
+      {"", ""},
+      {"../../etc", ""},
       {"de_D/E", "de"},
   };
   for (const auto& [locale, tag] : cases) EXPECT_EQ(languageTag(locale), tag) << locale;
@@ -80,13 +88,14 @@ TEST(SpellDictionaries, LanguageFollowsTheLocaleWithEnglishAsFallback) {
 }
 
 TEST(SpellDictionaries, PlacesInOrderOnlyAbsoluteOnce) {
-  EXPECT_EQ(dictionaryPlaces("/home/u/dicts", "/opt/copy", "/usr/share/vantor/qtwebengine_dictionaries",
-                             "/usr/share/qt6"),
+  EXPECT_EQ(dictionaryPlaces("/home/u/dicts", "/opt/copy",
+                             "/usr/share/vantor/qtwebengine_dictionaries", "/usr/share/qt6"),
             (std::vector<std::string>{"/home/u/dicts", "/opt/copy/qtwebengine_dictionaries",
                                       "/usr/share/vantor/qtwebengine_dictionaries",
                                       "/usr/share/qt6/qtwebengine_dictionaries"}));
-  EXPECT_EQ(dictionaryPlaces("dicts", "", "/usr/share/qt6/qtwebengine_dictionaries", "/usr/share/qt6"),
-            (std::vector<std::string>{"/usr/share/qt6/qtwebengine_dictionaries"}));
+  EXPECT_EQ(
+      dictionaryPlaces("dicts", "", "/usr/share/qt6/qtwebengine_dictionaries", "/usr/share/qt6"),
+      (std::vector<std::string>{"/usr/share/qt6/qtwebengine_dictionaries"}));
 }
 
 // The first place with the user's language wins, even after a place with English only; with
@@ -122,8 +131,8 @@ TEST(SpellDictionaries, OnlyTrustedDictionariesAreUsable) {
   TempDir dir;
   const std::string good = dir.file("good");
   ASSERT_EQ(::mkdir(good.c_str(), 0755), 0);
-  for (const char* name : {"en-US.bdic", "de-DE.bdic", "open-to-all.bdic", "x.bdic", "notes.txt",
-                           ".bdic"})
+  for (const char* name :
+       {"en-US.bdic", "de-DE.bdic", "open-to-all.bdic", "x.bdic", "notes.txt", ".bdic"})
     writeFile(good + "/" + name, "dictionary");
   ::chmod((good + "/open-to-all.bdic").c_str(), 0666);  // and its tag is no language either
   const std::string groupWritable = good + "/fr-FR.bdic";

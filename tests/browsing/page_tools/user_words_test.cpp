@@ -15,9 +15,9 @@ using vantor::test::writeFile;
 
 TEST(UserWords, TakesOnlySingleWordsOfValidUtf8) {
   const std::string longest(kMaxUserWordBytes, 'a');
-  for (const std::string& word : {std::string("colour"), std::string("na\xC3\xAFve"),
-                                 std::string("Z\xC3\xBCrich"), std::string("\xF0\x9F\x98\x80"),
-                                 std::string("e-mail"), longest})
+  for (const std::string& word :
+       {std::string("colour"), std::string("na\xC3\xAFve"), std::string("Z\xC3\xBCrich"),
+        std::string("\xF0\x9F\x98\x80"), std::string("e-mail"), longest})
     EXPECT_TRUE(isUserWord(word)) << word;
   const std::string bad[] = {
       "",
@@ -28,11 +28,11 @@ TEST(UserWords, TakesOnlySingleWordsOfValidUtf8) {
       "bell\x07",
       "del\x7F",
       longest + "a",
-      "cut\xC3",              // a sequence cut short
-      "\xC0\xAF",             // an overlong '/'
-      "\xED\xA0\x80",         // a surrogate
-      "\xF4\x90\x80\x80",     // above U+10FFFF
-      "caf\xE9",              // Windows-1252, not UTF-8
+      "cut\xC3",           // a sequence cut short
+      "\xC0\xAF",          // an overlong '/'
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "caf\xE9",           // Windows-1252, not UTF-8
   };
   for (const std::string& word : bad) EXPECT_FALSE(isUserWord(word)) << word;
 }
