@@ -17,7 +17,7 @@ esac
 # run.sh's offline stand-in sites use (python3, openssl).
 build_pkgs=(
   cmake g++ make ninja-build pkg-config git
-  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev
+  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev hunspell-en-us
   libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev libdeflate-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
