@@ -452,9 +452,9 @@ class SpellingTest : public SiteBrowserTest {
  protected:
   // Loads the spelling page and puts the caret in its field (the engine checks a field's
   // words once it has been edited or focused).
-  void openField() {
-    server.routeBytes("/home", spellingPage());
-    ASSERT_TRUE(load(at("site.test", "/home")));
+  void openField(const std::string& path = "/home") {
+    server.routeBytes(path, spellingPage());
+    ASSERT_TRUE(load(at("site.test", path)));
     if (browsing::spellCheckLanguage().isEmpty())
       GTEST_SKIP() << "no spelling dictionary beside the test (qtwebengine_dictionaries)";
     QTest::mouseClick(pageInput(), Qt::LeftButton, {}, QPoint(300, 80));
@@ -504,6 +504,12 @@ class SpellingTest : public SiteBrowserTest {
 TEST_F(SpellingTest, MisspelledWordIsMarkedAndACorrectionReplacesIt) {
   ASSERT_NO_FATAL_FAILURE(openField());
   if (IsSkipped()) return;
+  // The build's dictionary, found beside the program through a link: the engine is told the
+  // folder the link leads to, which is the one that was checked.
+  EXPECT_EQ(browsing::spellCheckLanguage(), QStringLiteral("en-US"));
+  EXPECT_EQ(qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH"),
+            QFileInfo(QCoreApplication::applicationDirPath() + "/qtwebengine_dictionaries")
+                .canonicalFilePath());
   ASSERT_TRUE(marked(4, 80)) << "Helo is not marked";
   screenshot("spelling-marked");
 
@@ -556,17 +562,25 @@ TEST_F(SpellingTest, AddedWordIsKeptAndNoLongerCorrected) {
   EXPECT_EQ(fieldText(), QStringLiteral("Helo zorbleflux"));
 }
 
-// Words added in an earlier run are the engine's own from the start: not marked, not offered
-// for correction.
+// Words added in an earlier run are the engine's own from the start: not marked, not taken
+// for misspelled. The engine reads its list in the background while it starts, so a field
+// checked in that moment keeps its marks until it is checked again: then the page is loaded
+// once more.
 TEST_F(SpellingTest, WordsAddedEarlierAreNotMarked) {
   std::filesystem::create_directories(dir.file("web") + "/storage");
   writeFile(wordsFile(), "Helo\n");
-  ASSERT_NO_FATAL_FAILURE(openField());
-  if (IsSkipped()) return;
-  ASSERT_TRUE(marked(95, 270)) << "zorbleflux is not marked";
-  EXPECT_EQ(marksBetween(4, 80), 0);
+  bool heloMarked = true;
+  for (int attempt = 0; attempt < 3 && heloMarked; ++attempt) {
+    ASSERT_NO_FATAL_FAILURE(openField("/home" + std::to_string(attempt)));
+    if (IsSkipped()) return;
+    ASSERT_TRUE(marked(95, 270)) << "zorbleflux is not marked";
+    heloMarked = marksBetween(4, 80) > 0;  // both words are checked and drawn together
+  }
+  EXPECT_FALSE(heloMarked);
   QMenu* menu = menuAt(kHelo);
   ASSERT_NE(menu, nullptr);
+  ASSERT_NE(browser.view()->lastContextMenuRequest(), nullptr);
+  EXPECT_TRUE(browser.view()->lastContextMenuRequest()->misspelledWord().isEmpty());
   EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("pagemenuaddword")), nullptr);
   closeMenu(menu);
 }

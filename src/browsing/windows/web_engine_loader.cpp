@@ -133,13 +133,16 @@ WebEngine* load() {
 void useSpellDictionaries() {
   spellLanguage.clear();
   if (!spellChecking) return;
-  const std::vector<std::string> places = dictionaryPlaces(
-      qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH").toStdString(), programFolder(),
-      build::kInstalledDictionaryFolder, QLibraryInfo::path(QLibraryInfo::DataPath).toStdString());
+  const std::vector<std::string> places =
+      dictionaryPlaces(qgetenv("QTWEBENGINE_DICTIONARIES_PATH").toStdString(), programFolder(),
+                       build::kInstalledDictionaryFolder,
+                       QFile::encodeName(QLibraryInfo::path(QLibraryInfo::DataPath)).toStdString());
   const auto found = findSpellDictionary(places, userLocale(std::getenv));
   if (!found) return;
-  qputenv("QTWEBENGINE_DICTIONARIES_PATH",
-          QFile::encodeName(QString::fromStdString(found->folder)));
+  // The folder that was checked, not a link that could lead elsewhere later.
+  const QString folder = QFileInfo(QFile::decodeName(found->folder.c_str())).canonicalFilePath();
+  if (folder.isEmpty()) return;
+  qputenv("QTWEBENGINE_DICTIONARIES_PATH", QFile::encodeName(folder));
   spellLanguage = QString::fromStdString(found->language);
 }
 
