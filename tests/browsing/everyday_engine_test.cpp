@@ -1,6 +1,6 @@
 // A site browser's everyday tools with the real web engine (offscreen), on pages from a
-// loopback server: full screen, printing, zoom, find in page, the right-click menu and the
-// page's script boxes.
+// loopback server: full screen, printing, zoom, find in page, the right-click menu, spell
+// checking and the page's script boxes.
 
 #include <gtest/gtest.h>
 

@@ -257,8 +257,8 @@ void setSpellChecking(bool on);
 QString spellCheckLanguage();
 
 // The engine, loading its module the first time; throws WebEngineUnavailable. The first
-// call also applies the JIT choice, names the spelling dictionaries' folder, and says on standard
-// error when pages will run without the engine's sandbox.
+// call also applies the JIT choice, names the spelling dictionaries' folder, and says on
+// standard error when pages will run without the engine's sandbox.
 WebEngine& webEngine();
 // The engine's versions, loading the module if needed but starting nothing; throws
 // WebEngineUnavailable.
