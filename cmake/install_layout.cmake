@@ -4,3 +4,6 @@
 include(GNUInstallDirs)
 set(VANTOR_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/vantor)
 set(VANTOR_FULL_MODULE_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/vantor)
+# The spelling dictionaries the toolkit ships, converted for the web engine (dictionaries.cmake).
+set(VANTOR_DICTIONARY_DIR ${CMAKE_INSTALL_DATADIR}/vantor/qtwebengine_dictionaries)
+set(VANTOR_FULL_DICTIONARY_DIR ${CMAKE_INSTALL_FULL_DATADIR}/vantor/qtwebengine_dictionaries)

@@ -52,7 +52,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantor.example.org/connector")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# Two dependencies dpkg-shlibdeps can't see in the files:
+# Dependencies dpkg-shlibdeps can't see in the files:
 # - libcurl, which the exit-time news check loads only when it first goes online
 #   (src/update/curl_library.cpp): the dependency its package's shlibs file gives
 #   (libcurl4 on Debian 12, libcurl4t64 on Debian 13);
@@ -79,6 +79,15 @@ if(VANTOR_ENGINE_PACKAGE)
   list(APPEND package_depends "${VANTOR_ENGINE_PACKAGE} (>= ${engine_major}.${engine_minor}~)"
                               "${VANTOR_ENGINE_PACKAGE} (<< ${engine_major}.${next_minor}~)")
 endif()
+# - the packages of the Hunspell dictionaries the toolkit ships converted (spell_dictionaries.cmake),
+#   whose licences and word lists they are.
+foreach(name IN LISTS VANTOR_SPELL_DICTIONARIES)
+  file(REAL_PATH ${VANTOR_HUNSPELL_DIR}/${name}.dic dic)
+  vantor_owning_package(${dic} dictionary_package)
+  if(dictionary_package)
+    list(APPEND package_depends ${dictionary_package})
+  endif()
+endforeach()
 list(JOIN package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # vantor-brand deb asks dpkg-shlibdeps for a branded program's libraries.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dpkg-dev)

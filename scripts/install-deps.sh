@@ -13,11 +13,13 @@ case "$release" in
   *) clang=19; opengl_dev=; formatter= ;;
 esac
 
-# Build and run: toolchain, Qt 6 with the web engine, the libraries the core links, and what
-# run.sh's offline stand-in sites use (python3, openssl).
+# Build and run: toolchain, Qt 6 with the web engine, the libraries the core links, the
+# Hunspell dictionary the build converts for the engine's spell checking (with the engine's
+# qwebengine_convert_dict), and what run.sh's offline stand-in sites use (python3, openssl).
 build_pkgs=(
   cmake g++ make ninja-build pkg-config git
-  qt6-base-dev qt6-webengine-dev qt6-tools-dev-tools $opengl_dev
+  qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-tools-dev-tools $opengl_dev
+  hunspell-en-us
   libcurl4-openssl-dev libsodium-dev libturbojpeg0-dev libdeflate-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation

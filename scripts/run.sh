@@ -27,8 +27,9 @@ if [ -n "$brand_dir" ]; then
   mkdir -p "build/brands/$name"
   build/tools/brand/vantor-brand pack "$brand_dir" -o "build/brands/$name.zip"
   build/tools/brand/vantor-brand attach build/src/shell/vantor "build/brands/$name.zip" -o "build/brands/$name/vantor-$name"
-  # The copy loads its web engine module from beside itself.
+  # The copy loads its web engine module and its spelling dictionaries from beside itself.
   ln -sf "$PWD/build/lib/libvantor-web-engine.so" "build/brands/$name/"
+  ln -sfn "$PWD/build/qtwebengine_dictionaries" "build/brands/$name/"
   program="build/brands/$name/vantor-$name"
 fi
 

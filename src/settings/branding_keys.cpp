@@ -46,6 +46,7 @@ const std::vector<TextOrSwitchKey>& closingKeys() {
       {"CleanCache", KeyKind::SwitchYes, nullptr, &B::CleanCache},
       {"CleanCacheAuto", KeyKind::SwitchYes, nullptr, &B::CleanCacheAuto},
       {"ScriptJIT", KeyKind::TakeText, &B::ScriptJIT},
+      {"SpellCheck", KeyKind::TakeText, &B::SpellCheck},
   };
   return keys;
 }

@@ -48,7 +48,8 @@ inline constexpr const char* kUrlChangeKey = "EnableURLChange";
 const std::vector<FontKeys>& fontKeys();  // subtitle font, then title font
 const std::vector<SlotKey>& slotKeys();   // Inside, PWNote, Hidden
 inline constexpr const char* kNotesDatabaseKey = "NotesDatabase";
-const std::vector<TextOrSwitchKey>& closingKeys();  // CleanCache, CleanCacheAuto, ScriptJIT
+const std::vector<TextOrSwitchKey>& closingKeys();  // CleanCache, CleanCacheAuto, ScriptJIT,
+                                                    // SpellCheck
 inline constexpr const char* kBookIdKey = "BookID";
 
 // Every key name GetBranding and the start-up read, with N expanded to 1 .. 10.

@@ -36,6 +36,7 @@ struct BrandingSettings {
   bool CleanCache = false;
   bool CleanCacheAuto = false;
   std::string ScriptJIT;      // "Yes"/"No" force V8's JIT on/off; else the engine's age decides
+  std::string SpellCheck;     // "No" turns spell checking in the site browsers off
   std::string NotesDatabase;  // entry name of the notes table seed
   std::string BookID;         // names the settings archive and the per-copy files
   std::array<SiteSlot, kSiteCount> sites{};

@@ -1,11 +1,17 @@
 // A site browser's everyday tools with the real web engine (offscreen), on pages from a
-// loopback server: full screen, printing, zoom, find in page, the right-click menu and the
-// page's script boxes.
+// loopback server: full screen, printing, zoom, find in page, the right-click menu, spell
+// checking and the page's script boxes.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
 #include <QCheckBox>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -22,10 +29,14 @@
 #include "browser_test_fixture.h"
 #include "browsing/browser/find_bar.h"
 #include "browsing/browser/site_tools.h"
+#include "browsing/engine_api/web_engine.h"
+#include "browsing/page_tools/page_menu.h"
+#include "browsing/page_tools/user_words.h"
 #include "support/modal_watcher.h"
 
 using namespace vantor;
 using namespace vantor::test;
+using vantor::browsing::UserWords;
 
 namespace {
 
@@ -424,6 +435,169 @@ TEST_F(SiteBrowserTest, RightClickMenuHoldsExactlyTheItems) {
     QTest::qWait(100);
   }
   EXPECT_EQ(permissions.count(), 2);
+}
+
+// A text field holding a misspelled word and a made-up one, in a monospaced font large
+// enough to click each word: "Helo" around x 40, "zorbleflux" around x 180.
+std::string spellingPage() {
+  return html(
+      "<textarea id=t spellcheck=true style='position:absolute;left:0;top:0;width:400px;"
+      "height:100px;font:30px monospace'>Helo zorbleflux</textarea>");
+}
+
+constexpr QPoint kHelo(40, 20);
+constexpr QPoint kZorbleflux(180, 20);
+
+class SpellingTest : public SiteBrowserTest {
+ protected:
+  // Loads the spelling page and puts the caret in its field (the engine checks a field's
+  // words once it has been edited or focused).
+  void openField(const std::string& path = "/home") {
+    server.routeBytes(path, spellingPage());
+    ASSERT_TRUE(load(at("site.test", path)));
+    if (browsing::spellCheckLanguage().isEmpty())
+      GTEST_SKIP() << "no spelling dictionary beside the test (qtwebengine_dictionaries)";
+    QTest::mouseClick(pageInput(), Qt::LeftButton, {}, QPoint(300, 80));
+  }
+  // Pixels of the engine's red wavy line in the field's first text line between x `from` and
+  // `to` (the field's orange focus ring left out).
+  int marksBetween(int from, int to) {
+    const QImage shot = browser.view()->grab().toImage();
+    int marks = 0;
+    for (int y = 20; y < 50; ++y)
+      for (int x = from; x < to; ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 170 && c.blue() < 170 &&
+            std::abs(c.green() - c.blue()) < 30)
+          ++marks;
+      }
+    return marks;
+  }
+  bool marked(int from, int to) {
+    return QTest::qWaitFor([&] { return marksBetween(from, to) > 0; }, kEngineTimeoutMs);
+  }
+  // The browser's menu for a right-click at `at`, once it shows.
+  QMenu* menuAt(QPoint at) {
+    QTest::mouseClick(pageInput(), Qt::RightButton, {}, at);
+    QMenu* menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          menu = browser.findChild<QMenu*>(QStringLiteral("pagemenu"));
+          return menu && menu->isVisible();
+        },
+        kEngineTimeoutMs);
+    return shown ? menu : nullptr;
+  }
+  static void closeMenu(QMenu* menu) {
+    menu->close();
+    QTest::qWait(100);
+  }
+  QString fieldText() {
+    return evaluate(page(), QStringLiteral("document.getElementById('t').value"));
+  }
+  // The user's spelling words, where the engine reads them when it starts.
+  std::string wordsFile() { return dir.file("web") + "/storage/Custom Dictionary.txt"; }
+};
+
+// The word is marked; the menu offers the dictionary's corrections at its top, and the one
+// chosen replaces the word in the field.
+TEST_F(SpellingTest, MisspelledWordIsMarkedAndACorrectionReplacesIt) {
+  ASSERT_NO_FATAL_FAILURE(openField());
+  if (IsSkipped()) return;
+  // The build's dictionary, found beside the program through a link: the engine is told the
+  // folder the link leads to, which is the one that was checked.
+  EXPECT_EQ(browsing::spellCheckLanguage(), QStringLiteral("en-US"));
+  EXPECT_EQ(qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH"),
+            QFileInfo(QCoreApplication::applicationDirPath() + "/qtwebengine_dictionaries")
+                .canonicalFilePath());
+  ASSERT_TRUE(marked(4, 80)) << "Helo is not marked";
+  screenshot("spelling-marked");
+
+  QMenu* menu = menuAt(kHelo);
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> actions = menu->actions();
+  QStringList corrections;
+  int i = 0;
+  for (; i < actions.size() && actions[i]->objectName() == QLatin1String("pagemenusuggestion"); ++i)
+    corrections << actions[i]->text();
+  EXPECT_GE(corrections.size(), 1);
+  EXPECT_LE(corrections.size(), browsing::kMaxSpellingSuggestions);
+  EXPECT_TRUE(corrections.contains(QStringLiteral("Help"))) << corrections.join(',').toStdString();
+  ASSERT_LT(i + 2, actions.size());
+  EXPECT_EQ(actions[i]->objectName(), QStringLiteral("pagemenuaddword"));
+  EXPECT_TRUE(actions[i + 1]->isSeparator());
+  EXPECT_EQ(actions[i + 2]->text().remove(QLatin1Char('&')), QStringLiteral("Back"));
+  screenshot("spelling-menu");
+
+  actions[corrections.indexOf(QStringLiteral("Help"))]->trigger();
+  closeMenu(menu);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fieldText() == QStringLiteral("Help zorbleflux"); },
+                              kEngineTimeoutMs))
+      << fieldText().toStdString();
+  // The corrected word loses its mark; the other keeps its own.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return marksBetween(4, 80) == 0; }, kEngineTimeoutMs));
+  EXPECT_GT(marksBetween(95, 270), 0);
+}
+
+// "Add to dictionary" writes the word where the engine reads it at its next start, and from
+// then on the menu offers no corrections for it.
+TEST_F(SpellingTest, AddedWordIsKeptAndNoLongerCorrected) {
+  ASSERT_NO_FATAL_FAILURE(openField());
+  if (IsSkipped()) return;
+  ASSERT_TRUE(marked(95, 270)) << "zorbleflux is not marked";
+  QMenu* menu = menuAt(kZorbleflux);
+  ASSERT_NE(menu, nullptr);
+  auto* add = menu->findChild<QAction*>(QStringLiteral("pagemenuaddword"));
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->isEnabled());
+  add->trigger();
+  closeMenu(menu);
+  EXPECT_EQ(UserWords::parse(readFile(wordsFile())), std::set<std::string>{"zorbleflux"});
+
+  menu = menuAt(kZorbleflux);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("pagemenuaddword")), nullptr);
+  EXPECT_EQ(menu->actions().front()->text().remove(QLatin1Char('&')), QStringLiteral("Back"));
+  closeMenu(menu);
+  EXPECT_EQ(fieldText(), QStringLiteral("Helo zorbleflux"));
+}
+
+// Words added in an earlier run are the engine's own from the start: not marked, not taken
+// for misspelled. The engine reads its list in the background while it starts, so a field
+// checked in that moment keeps its marks until it is checked again: then the page is loaded
+// once more.
+TEST_F(SpellingTest, WordsAddedEarlierAreNotMarked) {
+  std::filesystem::create_directories(dir.file("web") + "/storage");
+  writeFile(wordsFile(), "Helo\n");
+  bool heloMarked = true;
+  for (int attempt = 0; attempt < 3 && heloMarked; ++attempt) {
+    ASSERT_NO_FATAL_FAILURE(openField("/home" + std::to_string(attempt)));
+    if (IsSkipped()) return;
+    ASSERT_TRUE(marked(95, 270)) << "zorbleflux is not marked";
+    heloMarked = marksBetween(4, 80) > 0;  // both words are checked and drawn together
+  }
+  EXPECT_FALSE(heloMarked);
+  QMenu* menu = menuAt(kHelo);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(browser.view()->lastContextMenuRequest(), nullptr);
+  EXPECT_TRUE(browser.view()->lastContextMenuRequest()->misspelledWord().isEmpty());
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("pagemenuaddword")), nullptr);
+  closeMenu(menu);
+}
+
+// With spelling off (the branding's SpellCheck=No), nothing is marked or corrected.
+TEST_F(SpellingTest, NothingIsCheckedWhenSpellingIsOff) {
+  profile.get()->checkSpelling(QString());
+  ASSERT_NO_FATAL_FAILURE(openField());
+  if (IsSkipped()) return;
+  QMenu* menu = menuAt(kZorbleflux);
+  ASSERT_NE(menu, nullptr);
+  // The engine itself found no misspelling there.
+  ASSERT_NE(browser.view()->lastContextMenuRequest(), nullptr);
+  EXPECT_TRUE(browser.view()->lastContextMenuRequest()->misspelledWord().isEmpty());
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("pagemenuaddword")), nullptr);
+  closeMenu(menu);
+  EXPECT_EQ(marksBetween(4, 270), 0);
 }
 
 // alert, confirm and prompt name the site; from the fourth box in a row the page's boxes can

@@ -2,9 +2,10 @@
 # `cmake --install` into a scratch DESTDIR gives exactly the expected files with the expected
 # modes, and a copy of the program outside the prefix, with the build tree hidden, loads the
 # installed module (a private mount namespace shows the installed tree in its place).
-#   install_tree.sh BUILD_DIR PREFIX BINDIR LIBDIR DATADIR MANDIR PROBE
+#   install_tree.sh BUILD_DIR PREFIX BINDIR LIBDIR DATADIR MANDIR PROBE DICTIONARIES
+# DICTIONARIES: the Hunspell names of the spelling dictionaries shipped, separated by ';'.
 set -euo pipefail
-build=$1 prefix=$2 bindir=$3 libdir=$4 datadir=$5 mandir=$6 probe=$7
+build=$1 prefix=$2 bindir=$3 libdir=$4 datadir=$5 mandir=$6 probe=$7 dictionaries=${8:-}
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 DESTDIR=$dest cmake --install "$build" >/dev/null
@@ -26,6 +27,10 @@ $mandir/man1/vantor-vault.1.gz 644
 $icons/scalable/apps/vantor-connector.svg 644"
 for size in 16 32 48 64 128 256; do
   expected+=$'\n'"$icons/${size}x${size}/apps/vantor-connector.png 644"
+done
+IFS=';' read -ra names <<<"$dictionaries"
+for name in "${names[@]}"; do
+  expected+=$'\n'"$datadir/vantor/qtwebengine_dictionaries/${name//_/-}.bdic 644"
 done
 actual=$(cd "$dest$prefix" && find . ! -type d -printf '%P %m\n' | sort)
 if ! diff <(sort <<<"$expected") <(echo "$actual"); then

@@ -240,6 +240,29 @@ void EmbeddedBrowser::showPageMenu(const QPoint& globalPosition, const PageSpot&
   for (const PageMenuEntry& entry : pageMenu(spot)) {
     if (entry.separatorBefore) menu->addSeparator();
     QAction* action = nullptr;
+    if (entry.item == PageMenuItem::Suggestion) {
+      // A correction is the dictionary's word, shown as it is ("&" is no access key).
+      QString correction =
+          QString::fromStdString(spot.suggestions.at(static_cast<std::size_t>(entry.suggestion)));
+      action = menu->addAction(QString(correction).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      action->setObjectName(QStringLiteral("pagemenusuggestion"));
+      QFont bold = action->font();
+      bold.setBold(true);
+      action->setFont(bold);
+      connect(action, &QAction::triggered, this, [this, correction] {
+        if (view_) view_->replaceMisspelledWord(correction);
+      });
+      continue;
+    }
+    if (entry.item == PageMenuItem::AddToDictionary) {
+      action = menu->addAction(menuText(entry.item));
+      action->setObjectName(QStringLiteral("pagemenuaddword"));
+      action->setEnabled(entry.enabled);
+      connect(action, &QAction::triggered, this, [this, word = spot.misspelledWord] {
+        if (view_) view_->addToDictionary(word);
+      });
+      continue;
+    }
     if (entry.item == PageMenuItem::Zoom) {
       QMenu* zoom = menu->addMenu(menuText(entry.item));
       zoom->setObjectName(QStringLiteral("pagemenuzoom"));

@@ -33,6 +33,7 @@
 #include "browsing/engine/login_scripts.h"
 #include "browsing/engine/run_traces.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/page_tools/user_words.h"
 #include "build_config.h"
 #include "platform/user_folders.h"
 
@@ -111,6 +112,11 @@ class QtWebProfile : public WebProfile {
     profile_->setCachePath(cacheFolder);
     profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    // The engine reads the user's spelling words from this file of its storage folder when
+    // it starts, and never writes it unless it drops words it can't take.
+    userWords_ = std::make_unique<UserWords>(
+        (profile_->persistentStoragePath() + QStringLiteral("/Custom Dictionary.txt"))
+            .toStdString());
     keepEngineAnswersForTheRun(profile_.get());
     traces_ = std::make_unique<RunTraces>(profile_.get());
     downloads_ = std::make_unique<Downloads>(profile_.get());
@@ -128,15 +134,23 @@ class QtWebProfile : public WebProfile {
           if (handler) handler(pageNotification(std::move(notification)));
         });
   }
+  void checkSpelling(const QString& language) override {
+    profile_->setSpellCheckLanguages(language.isEmpty() ? QStringList() : QStringList{language});
+    profile_->setSpellCheckEnabled(!language.isEmpty());
+  }
+
+  UserWords& userWords() { return *userWords_; }
 
  private:
+  std::unique_ptr<UserWords> userWords_;
   std::unique_ptr<RunTraces> traces_;  // outlives the profile, which calls its recorder
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<Downloads> downloads_;  // goes before the profile it listens to
 };
 
 // What lies under the pointer of a right-click, for the browser's menu.
-PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHistory& history) {
+PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHistory& history,
+                UserWords& userWords) {
   const auto web = [](const QUrl& url) {
     return url.isValid() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
@@ -153,6 +167,11 @@ PageSpot spotOf(const QWebEngineContextMenuRequest& request, const QWebEngineHis
   spot.canCopy =
       flags.testFlag(QWebEngineContextMenuRequest::CanCopy) || !request.selectedText().isEmpty();
   spot.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
+  spot.editable = request.isContentEditable();
+  spot.misspelledWord = request.misspelledWord().toStdString();
+  for (const QString& suggestion : request.spellCheckerSuggestions())
+    spot.suggestions.push_back(suggestion.toStdString());
+  spot.wordAdded = !spot.misspelledWord.empty() && userWords.contains(spot.misspelledWord);
   return spot;
 }
 
@@ -182,8 +201,9 @@ QWebEnginePage::WebAction webAction(PageCommand command) {
 // the right-click goes to the page, not to a view.
 class QtWebView : public WebView {
  public:
-  QtWebView(QWebEngineProfile* profile, QWidget* parent, WebViewHooks hooks)
-      : view_(new QWebEngineView(parent)) {
+  QtWebView(QtWebProfile& webProfile, QWidget* parent, WebViewHooks hooks)
+      : view_(new QWebEngineView(parent)), userWords_(webProfile.userWords()) {
+    QWebEngineProfile* profile = webProfile.engineProfile();
     std::function<bool()> takeInput = std::move(hooks.takeUserInput);
     if (!takeInput) takeInput = [] { return false; };
     page_ = new BrowserPage(
@@ -300,6 +320,10 @@ class QtWebView : public WebView {
       currentView()->print(printer);
   }
   void runCommand(PageCommand command) override { page_->triggerAction(webAction(command)); }
+  void replaceMisspelledWord(const QString& correction) override {
+    page_->replaceMisspelledWord(correction);
+  }
+  bool addToDictionary(const std::string& word) override { return userWords_.add(word); }
   void findLoginFields(const QPointF* pointerAt, std::function<void(LoginProbe)> done) override {
     std::optional<QPointF> css;
     if (pointerAt) css = *pointerAt / std::max(page_->zoomFactor(), 0.01);
@@ -331,11 +355,11 @@ class QtWebView : public WebView {
     // The full-screen view is made anew each time; the page's signals come from whichever
     // view shows it.
     const auto wire = [this, menu, printRequested, printFinished](QWebEngineView* view) {
-      QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                       [view, menu, this](const QPoint& at) {
-                         if (auto* request = view->lastContextMenuRequest(); request && *menu)
-                           (*menu)(view->mapToGlobal(at), spotOf(*request, *page_->history()));
-                       });
+      QObject::connect(
+          view, &QWidget::customContextMenuRequested, view, [view, menu, this](const QPoint& at) {
+            if (auto* request = view->lastContextMenuRequest(); request && *menu)
+              (*menu)(view->mapToGlobal(at), spotOf(*request, *page_->history(), userWords_));
+          });
       QObject::connect(view, &QWebEngineView::printRequested, view, [printRequested] {
         if (*printRequested) (*printRequested)();
       });
@@ -360,6 +384,7 @@ class QtWebView : public WebView {
   }
 
   QWebEngineView* view_;
+  UserWords& userWords_;  // the profile's, which outlives its views
   BrowserPage* page_;
   bool loading_ = false;
   std::unique_ptr<FullScreenView> fullScreen_;  // site browsers only
@@ -390,7 +415,9 @@ class QtWebEngine : public WebEngine {
 
   std::unique_ptr<WebView> makeView(WebProfile& profile, QWidget* parent,
                                     WebViewHooks hooks) override {
-    return std::make_unique<QtWebView>(profile.engineProfile(), parent, std::move(hooks));
+    // Every profile is this module's own.
+    return std::make_unique<QtWebView>(static_cast<QtWebProfile&>(profile), parent,
+                                       std::move(hooks));
   }
 
   EngineVersions versions() const override {

@@ -167,6 +167,13 @@ class WebView {
   // Prints the page to `printer`, which must live until printFinished.
   virtual void print(QPrinter* printer) = 0;
   virtual void runCommand(PageCommand command) = 0;
+  // Replaces the misspelled word of the last right-click with `correction`.
+  virtual void replaceMisspelledWord(const QString& correction) = 0;
+  // Adds `word` (UTF-8) to the user's spelling words, which all pages of the profile share:
+  // the menu offers no corrections for it from now on, and the engine stops marking it from
+  // its next start. False when it is no word the list can hold; throws std::system_error
+  // when the list can't be saved.
+  virtual bool addToDictionary(const std::string& word) = 0;
   // Looks for login fields in the page and the frames it can reach; `pointerAt` (in the
   // view's pixels) gives each field's distance to the pointer. `done` gets nothing of a page
   // that gives no answer (its process busy or gone) and what was found otherwise.
@@ -196,6 +203,9 @@ class WebProfile {
                                     const std::vector<VisitedAddress>& moreAddresses) = 0;
   // Every notification the profile's pages show goes to `handler`; without one none shows.
   virtual void setNotificationHandler(std::function<void(PageNotification)> handler) = 0;
+  // Checks the spelling in the pages' text fields with the dictionary of `language` (as its
+  // file in the engine's dictionary folder is named, "en-US"); an empty one checks none.
+  virtual void checkSpelling(const QString& language) = 0;
 };
 
 // How the engine composites its pages. The program decides once per run
@@ -238,9 +248,17 @@ void setEngineCompositing(Compositing compositing);
 // engine is first used; without it the engine's age decides (engine_age.h).
 void setScriptJitChoice(JitChoice choice);
 
+// The branding's choice about spell checking, set by the program before the engine is first
+// used; without it spelling is checked.
+void setSpellChecking(bool on);
+// The language the site browsers' spelling is checked in: chosen when the engine starts,
+// from the user's locale among the dictionaries found (spell_dictionaries.h), en-US when
+// none fits; empty when spell checking is off or no dictionary was found.
+QString spellCheckLanguage();
+
 // The engine, loading its module the first time; throws WebEngineUnavailable. The first
-// call also applies the JIT choice, and says on standard error when pages will run without
-// the engine's sandbox.
+// call also applies the JIT choice, names the spelling dictionaries' folder, and says on
+// standard error when pages will run without the engine's sandbox.
 WebEngine& webEngine();
 // The engine's versions, loading the module if needed but starting nothing; throws
 // WebEngineUnavailable.

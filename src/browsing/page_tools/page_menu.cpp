@@ -1,15 +1,45 @@
 #include "browsing/page_tools/page_menu.h"
-#include "platform/ascii_case.h"
 
+#include <algorithm>
 #include <string>
+
+#include "browsing/page_tools/user_words.h"
+#include "platform/ascii_case.h"
 
 namespace vantor::browsing {
 
+namespace {
+
+// Up to five corrections for a misspelled word in an editable spot, the engine's best
+// first, each once, then "Add to dictionary"; nothing elsewhere.
+std::vector<PageMenuEntry> spellingEntries(const PageSpot& s) {
+  using I = PageMenuItem;
+  std::vector<PageMenuEntry> entries;
+  if (!s.editable || s.misspelledWord.empty() || s.wordAdded) return entries;
+  std::vector<std::string_view> offered;
+  for (std::size_t i = 0; i < s.suggestions.size(); ++i) {
+    const std::string& text = s.suggestions[i];
+    if (offered.size() == kMaxSpellingSuggestions) break;
+    if (text.empty() || text == s.misspelledWord ||
+        std::find(offered.begin(), offered.end(), text) != offered.end())
+      continue;
+    offered.push_back(text);
+    entries.push_back({I::Suggestion, true, false, static_cast<int>(i)});
+  }
+  if (entries.empty()) entries.push_back({I::NoSuggestions, false, false});
+  entries.push_back({I::AddToDictionary, isUserWord(s.misspelledWord), false});
+  return entries;
+}
+
+}  // namespace
+
 std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
   using I = PageMenuItem;
+  std::vector<PageMenuEntry> menu = spellingEntries(s);
+  const bool spelling = !menu.empty();
   // Grouped as browsers group them: moving, editing, the thing clicked, the page.
-  return {
-      {I::Back, s.canGoBack, false},
+  const PageMenuEntry rest[] = {
+      {I::Back, s.canGoBack, spelling},
       {I::Forward, s.canGoForward, false},
       {I::Reload, true, false},
       {I::Cut, s.canCut, true},
@@ -26,6 +56,8 @@ std::vector<PageMenuEntry> pageMenu(const PageSpot& s) {
       {I::Zoom, true, false},
       {I::SitePermissions, true, true},
   };
+  menu.insert(menu.end(), std::begin(rest), std::end(rest));
+  return menu;
 }
 
 bool imageSavableFrom(std::string_view address) {
@@ -69,6 +101,12 @@ std::string_view pageMenuText(PageMenuItem item) {
       return "&Zoom";
     case PageMenuItem::SitePermissions:
       return "Site per&missions...";
+    case PageMenuItem::Suggestion:
+      return "";
+    case PageMenuItem::NoSuggestions:
+      return "No spelling suggestions";
+    case PageMenuItem::AddToDictionary:
+      return "Add t&o dictionary";
   }
   return "";
 }

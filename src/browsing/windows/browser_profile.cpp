@@ -14,6 +14,7 @@ WebProfile* BrowserProfile::get() {
   if (!profile_) {
     const Folders folders = folders_();
     profile_ = webEngine().makeProfile(folders.storage, folders.cache);
+    profile_->checkSpelling(spellCheckLanguage());
     if (made_) made_(*profile_);
   }
   return profile_.get();

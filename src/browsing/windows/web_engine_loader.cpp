@@ -12,13 +12,16 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringList>
 
 #include "browsing/engine_api/web_engine.h"
 #include "browsing/engine_api/web_engine_module.h"
 #include "browsing/engine_setup/engine_module_places.h"
 #include "browsing/engine_setup/graphics_choice.h"
+#include "browsing/engine_setup/spell_dictionaries.h"
 #include "build_config.h"
 #include "platform/trusted_code_file.h"
 
@@ -28,6 +31,8 @@ namespace {
 WebEngine* loaded = nullptr;
 bool started = false;  // the JIT choice applied, the sandbox checked
 JitChoice scriptJit = JitChoice::ByEngineAge;
+bool spellChecking = true;
+QString spellLanguage;
 QtMessageHandler previousHandler = nullptr;
 std::optional<Compositing> runCompositing;
 
@@ -121,6 +126,26 @@ WebEngine* load() {
                              reasons.join(QStringLiteral("; ")).toStdString());
 }
 
+// The engine reads its dictionaries from the folder QTWEBENGINE_DICTIONARIES_PATH names, and
+// without it from beside the program, whoever put them there. The program names a folder
+// that passed the trust test whenever spelling is checked; with no such folder nothing is
+// checked, and the engine reads no dictionary at all.
+void useSpellDictionaries() {
+  spellLanguage.clear();
+  if (!spellChecking) return;
+  const std::vector<std::string> places =
+      dictionaryPlaces(qgetenv("QTWEBENGINE_DICTIONARIES_PATH").toStdString(), programFolder(),
+                       build::kInstalledDictionaryFolder,
+                       QFile::encodeName(QLibraryInfo::path(QLibraryInfo::DataPath)).toStdString());
+  const auto found = findSpellDictionary(places, userLocale(std::getenv));
+  if (!found) return;
+  // The folder that was checked, not a link that could lead elsewhere later.
+  const QString folder = QFileInfo(QFile::decodeName(found->folder.c_str())).canonicalFilePath();
+  if (folder.isEmpty()) return;
+  qputenv("QTWEBENGINE_DICTIONARIES_PATH", QFile::encodeName(folder));
+  spellLanguage = QString::fromStdString(found->language);
+}
+
 // Settings the engine reads once, when it starts: they must be in place before the first
 // profile or page.
 void beforeTheEngineStarts(const WebEngine& engine) {
@@ -131,6 +156,7 @@ void beforeTheEngineStarts(const WebEngine& engine) {
   }
   if (const auto why = sandboxOffReason(std::getenv, geteuid() == 0))
     std::fprintf(stderr, "%s\n", sandboxOffNotice(*why).c_str());
+  useSpellDictionaries();
 }
 
 }  // namespace
@@ -138,6 +164,10 @@ void beforeTheEngineStarts(const WebEngine& engine) {
 void setEngineCompositing(Compositing compositing) { runCompositing = compositing; }
 
 void setScriptJitChoice(JitChoice choice) { scriptJit = choice; }
+
+void setSpellChecking(bool on) { spellChecking = on; }
+
+QString spellCheckLanguage() { return spellLanguage; }
 
 WebEngine& webEngine() {
   if (!loaded) loaded = load();

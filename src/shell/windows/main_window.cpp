@@ -24,6 +24,7 @@
 
 #include "archive/appended_archive.h"
 #include "browsing/engine_api/web_engine.h"
+#include "browsing/engine_setup/spell_dictionaries.h"
 #include "browsing/page_tools/login_fields.h"
 #include "browsing/windows/browser_profile.h"
 #include "browsing/windows/site_notifications.h"
@@ -294,6 +295,7 @@ void TForm1::GetBranding() {
   settings::GetBranding(zip, SettingsArchivePath, BrandingSettings, notesTablePath_, outcome);
   // Read by the engine when it starts, after the first paint.
   browsing::setScriptJitChoice(browsing::jitChoice(BrandingSettings.ScriptJIT));
+  browsing::setSpellChecking(browsing::spellCheckWanted(BrandingSettings.SpellCheck));
   brandingRead_ = true;  // also without branding.txt, which then sets no startup password
 }
 
