@@ -31,13 +31,16 @@ build_pkgs=(
 # libFuzzer and sanitizer runtimes for the fuzz targets, and its clang-tidy (scripts/tidy.sh);
 # the accessibility bus and a client that reads it as a screen reader does; a private session
 # bus for the notification tests, and a real notification daemon and its control tool (dunst);
-# a real print queue (cupsd, cups-pdf's backend and ghostscript, which it writes PDFs with).
+# a real print queue (cupsd, cups-pdf's backend and ghostscript, which it writes PDFs with);
+# a Wayland session without a screen (sway's headless backend, Xwayland, Qt's Wayland
+# platform, a virtual keyboard, screenshots, and xhost to let the tests' user into Xwayland).
 test_pkgs=(
   xvfb xauth xdotool x11-utils openbox imagemagick trayer poppler-utils e2fsprogs
   zip unzip p7zip-full python3 python3-dbfread python3-dbf
   desktop-file-utils libglib2.0-bin
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon dunst
   cups cups-filters printer-driver-cups-pdf ghostscript
+  sway xwayland qt6-wayland wtype grim x11-xserver-utils
   libreoffice-writer-nogui
   clang-$clang libclang-rt-$clang-dev clang-tidy-$clang $formatter
   lintian appstream dpkg-dev
