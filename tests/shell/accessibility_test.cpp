@@ -180,6 +180,8 @@ TEST(Accessibility, NamesFollowTheSettingsAndTheTooltips) {
   EXPECT_EQ(back->text(QAccessible::Description), form.btnwbback->toolTip());
   EXPECT_EQ(form.btnwbback->focusPolicy(), Qt::NoFocus) << "bar buttons stay out of the Tab order";
   EXPECT_TRUE(form.btnstart->isDefault());
+  // Screen readers look for the active window among the application's frames.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
 }
 
 // Every bar button has its own key, and no two actions share one.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <QAbstractTextDocumentLayout>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -108,9 +109,24 @@ ShellEnvironment ShellEnvironment::fromSystem() {
   return env;
 }
 
+namespace {
+
+// A plain top-level QWidget reads to assistive technology as a filler, which screen readers
+// do not take for a window: they find no active window and say nothing of the program. The
+// main window reads as the application's window.
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
+}  // namespace
+
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), env_(std::move(environment)) {
   initShellAssets();
+  static const bool accessibleAsWindow = (QAccessible::installFactory(mainWindowAccessible), true);
+  Q_UNUSED(accessibleAsWindow);
   setObjectName(QStringLiteral("Form1"));
   QFont base(QStringLiteral("Arial"));
   base.setPixelSize(12);
