@@ -19,11 +19,13 @@ The mix of a full run (--scale 1), spread evenly over the site switches:
 --scale 0.1 runs a tenth of each, in the same mix.
 
 Every --sample-every steps (100 for a full run), and once before the first step, it samples:
-the main process's PSS, the whole tree's PSS, the main process's open file descriptors and
-threads, the X resources and pixmap bytes of the program's X clients (X-Resource extension),
-and the number of page (renderer) processes. It prints the table, the growth from the first
-sample after the first full round of the ten sites to the last one, and writes a PNG plot of
-the curves (matplotlib). At the end it quits the program with Ctrl+Q and names any process of
+the main process's PSS (and USS, which other programs' use of shared libraries does not
+move), the whole tree's PSS, the main process's open file descriptors and threads, the X
+resources and pixmap bytes of the program's X clients (X-Resource extension), and the number
+of page (renderer) processes. It prints the table, the growth from the first sample after the
+first full round of the ten sites to the last one, the trend over the run's second half (a
+leak is a steady slope there; what a window makes on its first use is not), and writes a PNG
+plot of the curves (matplotlib). At the end it quits the program with Ctrl+Q and names any process of
 the program's session still alive.
 
 Any window the bench does not expect (a message box, an error) stops the run with a
@@ -633,11 +635,12 @@ class Soak:
         renderers = sum(1 for p in pids if process_kind(p) == "renderer")
         xres, xpix = self.desk.x_resources(pids)
         row = {"step": self.step, "label": label, "time": time.monotonic() - self.t0,
-               "main": memory_mib(main)[0], "tree": tree_pss, "fds": fd_count(main),
+               "main": memory_mib(main)[0], "uss": memory_mib(main)[1], "tree": tree_pss, "fds": fd_count(main),
                "threads": thread_count(main), "xres": xres, "xpix": xpix / 1024 / 1024,
                "renderers": renderers, "procs": len(pids)}
         self.samples.append(row)
-        print(f"{row['step']:6d} {row['time']:7.0f} {row['main']:9.1f} {row['tree']:9.1f} "
+        print(f"{row['step']:6d} {row['time']:7.0f} {row['main']:9.1f} {row['uss']:8.1f} "
+              f"{row['tree']:9.1f} "
               f"{row['fds']:5d} {row['threads']:7d} {row['xres']:6d} {row['xpix']:8.1f} "
               f"{row['renderers']:5d} {row['procs']:5d}  {label}", flush=True)
 
@@ -648,7 +651,8 @@ class Soak:
         print(f"soak: {len(steps)} steps: {n_switch} site switches, "
               + ", ".join(f"{v} {k}" for k, v in counts.items())
               + f"; a sample every {every} steps", flush=True)
-        print("  step       s  main MiB  tree MiB   fds threads  X res  X pix MiB pages procs",
+        print("  step       s  main MiB main USS  tree MiB   fds threads  X res  X pix MiB "
+              "pages procs",
               flush=True)
         self.t0 = time.monotonic()
         self.start()
@@ -701,12 +705,27 @@ def growth(samples, key):
     return base[key], last[key]
 
 
+def trend(samples, key):
+    """Least-squares change per 1,000 steps over the run's second half, where what is made
+    once on first use (a window's fonts, a dialog's libraries) has long been made: a leak
+    shows as a steady slope there, a warm-up does not."""
+    half = samples[-1]["step"] / 2
+    points = [(s["step"], s[key]) for s in samples if s["step"] >= half]
+    if len(points) < 3:
+        return None
+    mx = sum(x for x, _ in points) / len(points)
+    my = sum(y for _, y in points) / len(points)
+    sxx = sum((x - mx) ** 2 for x, _ in points)
+    return sum((x - mx) * (y - my) for x, y in points) / sxx * 1000 if sxx else None
+
+
 def plot(samples, path, title):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     steps = [s["step"] for s in samples]
-    panels = [("main", "main process PSS (MiB)"), ("tree", "whole tree PSS (MiB)"),
+    panels = [("main", "main process PSS (MiB)"), ("uss", "main process USS (MiB)"),
+              ("tree", "whole tree PSS (MiB)"),
               ("fds", "open file descriptors"), ("threads", "threads (main process)"),
               ("xres", "X resources"), ("xpix", "X pixmaps (MiB)"),
               ("renderers", "page processes")]
@@ -767,13 +786,16 @@ def main():
           f"{os.cpu_count()} CPUs, load {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
     print("growth from the first round of the ten sites to the end (goal: main < 5 %, "
           "descriptors, threads and X resources flat):")
-    for key, name in (("main", "main process PSS MiB"), ("tree", "whole tree PSS MiB"),
-                      ("fds", "file descriptors"), ("threads", "threads"),
-                      ("xres", "X resources"), ("xpix", "X pixmap MiB"),
-                      ("renderers", "page processes")):
+    print(f"  {'':22s} {'first':>9s}    {'end':>9s}   {'growth':>8s}   second half, per 1,000 steps")
+    for key, name in (("main", "main process PSS MiB"), ("uss", "main process USS MiB"),
+                      ("tree", "whole tree PSS MiB"), ("fds", "file descriptors"),
+                      ("threads", "threads"), ("xres", "X resources"),
+                      ("xpix", "X pixmap MiB"), ("renderers", "page processes")):
         a, b = growth(s, key)
         ratio = f"{(b - a) / a * 100:+6.1f} %" if a else "      -"
-        print(f"  {name:22s} {a:9.1f} -> {b:9.1f}   {ratio}")
+        slope = trend(s, key)
+        slope_text = f"{slope:+8.2f}" if slope is not None else "       -"
+        print(f"  {name:22s} {a:9.1f} -> {b:9.1f}   {ratio}   {slope_text}")
     if left:
         print("processes left after Ctrl+Q: " + ", ".join(f"{p} ({k})" for p, k in left))
     else:
