@@ -57,8 +57,9 @@ roots_pkgs=(debootstrap)
 # browsing figures are compared with, the X client library the browsing benches see the
 # screen and click with, ffmpeg, which makes the video clips of the backend check, and the
 # profilers that show where a figure's time goes (perf for time, valgrind's callgrind for
-# instruction counts, which a busy machine does not disturb). Installed only with --bench.
-bench_pkgs=(hyperfine chromium python3-xlib ffmpeg linux-perf valgrind)
+# instruction counts, which a busy machine does not disturb), and matplotlib, which plots the
+# soak bench's curves. Installed only with --bench.
+bench_pkgs=(hyperfine chromium python3-xlib ffmpeg linux-perf valgrind python3-matplotlib)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-}" in
