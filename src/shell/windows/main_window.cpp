@@ -111,9 +111,8 @@ ShellEnvironment ShellEnvironment::fromSystem() {
 
 namespace {
 
-// A plain top-level QWidget reads to assistive technology as a filler, which screen readers
-// do not take for a window: they find no active window and say nothing of the program. The
-// main window reads as the application's window.
+// A plain top-level QWidget reads to assistive technology as a filler, a part of a window.
+// The main window reads as the application's window, a frame, as other programs' windows do.
 QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
