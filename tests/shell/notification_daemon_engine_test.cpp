@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -114,19 +115,27 @@ class NotificationDaemon {
   }
   // The notifications the daemon has closed, newest first: each field's value by its name.
   std::vector<QVariantMap> history() {
+    // Asked on the bus itself: dunstctl's own way of asking differs between versions (it
+    // needs systemd's busctl from version 1.10 on).
+    QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("dunst"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"),
+        QStringLiteral("NotificationListHistory"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kDaemonTimeoutMs);
+    historyText = reply.errorMessage().toUtf8();
     std::vector<QVariantMap> entries;
-    const QJsonArray data = QJsonDocument::fromJson(control({QStringLiteral("history")}).output)
-                                .object()[QStringLiteral("data")]
-                                .toArray()
-                                .at(0)
-                                .toArray();
-    for (const QJsonValue& entry : data) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return entries;
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
       QVariantMap fields;
-      const QJsonObject o = entry.toObject();
-      for (auto it = o.begin(); it != o.end(); ++it)
-        fields[it.key()] = it.value().toObject()[QStringLiteral("data")].toVariant();
+      list >> fields;
+      for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (it->canConvert<QDBusVariant>()) *it = it->value<QDBusVariant>().variant();
       entries.push_back(fields);
     }
+    list.endArray();
     return entries;
   }
   // A click of the mouse on the daemon's window, as the user gives it.
@@ -151,6 +160,8 @@ class NotificationDaemon {
   bool running = false;
   QString displayName;
   QString busAddress;
+
+  QByteArray historyText;  // the bus's error, where asking for the history failed
 
  private:
   static bool readLine(QProcess& p, QString* line) {
@@ -280,7 +291,7 @@ TEST_F(NotificationDaemonTest, DaemonShowsReplacesAndAClickBringsTheSite) {
   // The click closed it into the daemon's history: one notification, the second.
   ASSERT_TRUE(QTest::qWaitFor([&] { return daemon_.displayed() == 0; }, kDaemonTimeoutMs));
   const std::vector<QVariantMap> history = daemon_.history();
-  ASSERT_EQ(history.size(), 1u);
+  ASSERT_EQ(history.size(), 1u) << daemon_.historyText.toStdString();
   EXPECT_EQ(history[0][QStringLiteral("summary")].toString(), QStringLiteral("My Mail"));
   EXPECT_EQ(history[0][QStringLiteral("body")].toString(),
             QStringLiteral("New mail\nFrom &lt;i&gt;Carol&lt;/i&gt; &amp; co"));
