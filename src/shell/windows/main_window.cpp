@@ -119,6 +119,23 @@ QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* ob
   return nullptr;
 }
 
+// A screen reader takes a focus event only from the active window. The first run's
+// panic-password questions give the focus back to the main window before the desktop has
+// made it active again, so the reader said the window's title and not the button it was on.
+// Once the window is active, its focused control is announced again.
+class FocusAnnouncer : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && QAccessible::isActive())
+      if (QWidget* focused = static_cast<QWidget*>(watched)->focusWidget()) {
+        QAccessibleEvent announcement(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&announcement);
+      }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
@@ -126,6 +143,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
   initShellAssets();
   static const bool accessibleAsWindow = (QAccessible::installFactory(mainWindowAccessible), true);
   Q_UNUSED(accessibleAsWindow);
+  installEventFilter(new FocusAnnouncer(this));
   setObjectName(QStringLiteral("Form1"));
   QFont base(QStringLiteral("Arial"));
   base.setPixelSize(12);
