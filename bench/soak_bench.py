@@ -269,10 +269,10 @@ class Desktop:
         """(resources, pixmap bytes) held by the X clients of the processes `pids`."""
         ids = self.d.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}])
         total = pixmaps = 0
-        for spec in ids.ids:
-            if not spec.value or spec.value[0] not in pids:
+        for client in ids.ids:
+            if not client.value or client.value[0] not in pids:
                 continue
-            xid = spec.spec.client
+            xid = client.spec.client  # python-xlib names the client id field "spec"
             types = self.d.res_query_client_resources(xid)
             total += sum(t.count for t in types.types)
             held = self.d.res_query_client_pixmap_bytes(xid)

@@ -77,5 +77,4 @@ done
 if [ -n "$xdisplay" ] && [ ${#as_session_user[@]} -gt 0 ]; then
   "$client" env DISPLAY="$xdisplay" xhost "+SI:localuser:$(id -un)" >/dev/null 2>&1 || xdisplay=
 fi
-[ -n "${VANTOR_WAYLAND_DEBUG:-}" ] && cat "$work/sway.log" >&2
 WAYLAND_DISPLAY=$socket DISPLAY=$xdisplay QT_QPA_PLATFORM=wayland VANTOR_WAYLAND_CLIENT=$client "$@"
